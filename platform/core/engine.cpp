@@ -1,0 +1,127 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+
+namespace puff {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_current) {
+    Time::reset();
+    Random::seed(cfg_.seed);
+    scene_ = std::make_unique<Scene>();
+    g_current = this;
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    g_current = previous_;
+}
+
+Engine* Engine::current() { return g_current; }
+
+int Engine::addHook(Phase p, Hook h) {
+    int id = nextHook_++;
+    hooks_[static_cast<int>(p)].push_back({id, std::move(h)});
+    return id;
+}
+
+void Engine::removeHook(int id) {
+    for (auto& list : hooks_)
+        list.erase(std::remove_if(list.begin(), list.end(), [id](const HookEntry& e) { return e.id == id; }), list.end());
+}
+
+void Engine::runHooks(Phase p, float arg) {
+    auto& list = hooks_[static_cast<int>(p)];
+    for (std::size_t i = 0; i < list.size(); ++i) list[i].fn(arg);
+}
+
+bool Engine::loadScene(int index, std::string* error) {
+    doLoad(index);
+    if (error) *error = lastLoadError_;
+    return lastLoadError_.empty();
+}
+
+void Engine::requestLoadScene(int index) { pendingLoad_ = index; }
+
+void Engine::doLoad(int index) {
+    pendingLoad_ = -1;
+    lastLoadError_.clear();
+    scene_->unloadAllButSurvivors();
+    runHooks(Phase::SceneUnloaded, 0);
+    auto& st = Time::state();
+    st.scale = 1;  // a run never inherits slow motion or an advertisement pause
+    st.sceneLoadTime = st.time;
+    if (index < 0 || index >= static_cast<int>(cfg_.scenes.size())) {
+        lastLoadError_ = "no scene with index " + std::to_string(index);
+        log::error(lastLoadError_);
+        return;
+    }
+    sceneIndex_ = index;
+    if (loader_) {
+        std::string err;
+        if (!loader_(*scene_, cfg_.scenes[index], err)) {
+            lastLoadError_ = err.empty() ? "cannot load scene " + cfg_.scenes[index] : err;
+            log::error(lastLoadError_);
+        }
+    }
+    runHooks(Phase::SceneLoaded, 0);
+}
+
+void Engine::frame(double realDelta) {
+    auto& st = Time::state();
+    if (realDelta < 0) realDelta = 0;
+    st.frame += 1;
+    st.real += realDelta;
+    st.unscaledDelta = static_cast<float>(std::min(realDelta, static_cast<double>(Time::kMaxFrame)));
+    st.delta = st.unscaledDelta * st.scale;
+
+    runHooks(Phase::FrameBegin, st.unscaledDelta);
+    scene_->runStarts();
+
+    st.accumulator += st.delta;
+    const double fixed = Time::kFixedDelta;
+    while (st.accumulator + 1e-9 >= fixed) {
+        st.accumulator -= fixed;
+        st.fixedTime += fixed;
+        st.inPhysics = true;
+        runHooks(Phase::PhysicsTickBegin, Time::kFixedDelta);
+        scene_->runStarts();
+        scene_->physicsTickBehaviours();
+        runHooks(Phase::PhysicsStep, Time::kFixedDelta);
+        runHooks(Phase::PhysicsTickEnd, Time::kFixedDelta);
+        st.inPhysics = false;
+    }
+    if (st.accumulator < 0) st.accumulator = 0;
+    st.time += st.delta;
+
+    scene_->runStarts();
+    scene_->frameTickBehaviours();
+    scene_->resumeRoutines(false);
+    scene_->runDelayedCalls(st.time);
+
+    runHooks(Phase::Animation, st.delta);
+    runHooks(Phase::Tweens, st.delta);
+
+    scene_->runStarts();
+    scene_->lateFrameTickBehaviours();
+    runHooks(Phase::Camera, st.delta);
+    runHooks(Phase::UiLayout, st.unscaledDelta);
+    runHooks(Phase::Render, st.unscaledDelta);
+
+    scene_->resumeRoutines(true);
+    scene_->flushDestroyed(st.time);
+    if (pendingLoad_ >= 0) doLoad(pendingLoad_);
+    runHooks(Phase::FrameEnd, st.unscaledDelta);
+}
+
+void Engine::runFrames(int n, double realDelta) {
+    for (int i = 0; i < n; ++i) frame(realDelta);
+}
+
+}  // namespace puff

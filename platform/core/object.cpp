@@ -1,0 +1,248 @@
+#include "platform/core/object.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/value_type.h"
+
+namespace puff {
+
+// ---------------------------------------------------------------- Transform
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+void Transform::markDirty() {
+    dirty_ = true;
+    ++version_;
+    for (auto* c : children_) c->markDirty();
+}
+
+void Transform::setLocalPosition(const Vec3& p) {
+    localPos_ = p;
+    markDirty();
+}
+void Transform::setLocalRotation(const Quat& q) {
+    localRot_ = glm::normalize(q);
+    markDirty();
+}
+void Transform::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    markDirty();
+}
+
+const Mat4& Transform::localToWorld() const {
+    if (dirty_) {
+        Mat4 local = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);
+        world_ = parent_ ? parent_->localToWorld() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+Quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_; }
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::setPosition(const Vec3& p) {
+    if (parent_) localPos_ = Vec3(parent_->worldToLocal() * Vec4(p, 1));
+    else localPos_ = p;
+    markDirty();
+}
+void Transform::setRotation(const Quat& q) {
+    localRot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    markDirty();
+}
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
+Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
+Vec3 Transform::transformDirection(const Vec3& d) const { return rotation() * d; }
+Vec3 Transform::inverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+
+void Transform::setParent(Transform* p, bool keepWorld) {
+    if (p == parent_) return;
+    if (p && p->isChildOf(*this)) {
+        log::error("cannot parent '" + owner_->name + "' under its own descendant '" + p->object().name + "'");
+        return;
+    }
+    if (p && p->object().scene() != owner_->scene()) {
+        log::error("cannot parent '" + owner_->name + "' under an object of another scene");
+        return;
+    }
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = p;
+    if (p) p->children_.push_back(this);
+    if (keepWorld) {
+        if (p) {
+            Vec3 ps = p->lossyScale();
+            localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+            localRot_ = glm::normalize(glm::inverse(p->rotation()) * wr);
+            dirty_ = true;
+            localPos_ = Vec3(p->worldToLocal() * Vec4(wp, 1));
+        } else {
+            localPos_ = wp;
+            localRot_ = wr;
+            localScale_ = ws;
+        }
+    }
+    markDirty();
+    owner_->refreshActive(p ? p->object().activeInHierarchy() : true);
+}
+
+// ---------------------------------------------------------------- SceneObject
+
+SceneObject::SceneObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene), transform_(*this) {}
+
+SceneObject::~SceneObject() {
+    // Components go first, while the object is still whole.
+    components_.clear();
+}
+
+void SceneObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    bool parentActive = transform_.parent() ? transform_.parent()->object().activeInHierarchy() : true;
+    refreshActive(parentActive);
+}
+
+void SceneObject::refreshActive(bool parentActive) {
+    bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    if (!scene_) {
+        activeInHierarchy_ = now;
+        for (auto* c : transform_.children()) c->object().refreshActive(now);
+        return;
+    }
+    if (now) {
+        // Flags first for the whole subtree, then creation and enable steps.
+        std::vector<SceneObject*> stack{this};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            bool pa = o->transform_.parent() ? o->transform_.parent()->object().activeInHierarchy_ : true;
+            if (o != this && !(pa && o->activeSelf_)) continue;
+            o->activeInHierarchy_ = true;
+            for (auto* c : o->transform_.children()) stack.push_back(&c->object());
+        }
+        scene_->runCreate(*this);
+        scene_->runEnable(*this);
+    } else {
+        scene_->runDisable(*this);
+        std::vector<SceneObject*> stack{this};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            o->activeInHierarchy_ = false;
+            for (auto* c : o->transform_.children()) stack.push_back(&c->object());
+        }
+    }
+}
+
+void SceneObject::surviveReload() {
+    Transform& r = transform_.root();
+    r.object().survivor_ = true;
+}
+
+bool SceneObject::survivesReload() const {
+    const Transform* t = &transform_;
+    while (t->parent()) t = t->parent();
+    return t->object().survivor_;
+}
+
+Component& SceneObject::addByType(const TypeInfo& type) {
+    auto c = type.create();
+    Component& ref = *c;
+    attach(std::move(c));
+    return ref;
+}
+
+void SceneObject::attach(std::unique_ptr<Component> c) {
+    c->object_ = this;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    if (scene_) scene_->onComponentAttached(ref);
+}
+
+// ---------------------------------------------------------------- Component
+
+void Component::setEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    if (!created_ || !object_->scene() || !object_->activeInHierarchy() || object_->destroying()) return;
+    if (e && !enableState_) {
+        enableState_ = true;
+        onEnable();
+        if (!started_) object_->scene()->queueStart(*this);
+    } else if (!e && enableState_) {
+        enableState_ = false;
+        onDisable();
+    }
+}
+
+PUFF_DEFINE(Component, void)
+PUFF_DEFINE(Behaviour, Component)
+
+// ---------------------------------------------------------------- Behaviour
+
+void Behaviour::invoke(std::string_view op, float delay, Arg arg) {
+    if (!scene()) return;
+    if (!typeInfo().findOperation(op)) {
+        log::error("invoke: " + typeInfo().name + " has no operation '" + std::string(op) + "'");
+        return;
+    }
+    scene()->addDelayed(*this, std::string(op), Time::time() + std::max(0.0f, delay), std::move(arg));
+}
+
+void Behaviour::cancelInvoke(std::string_view op) {
+    if (scene()) scene()->cancelDelayed(*this, op);
+}
+void Behaviour::cancelAllInvokes() {
+    if (scene()) scene()->cancelDelayed(*this, {});
+}
+bool Behaviour::isInvoking(std::string_view op) const { return scene() && scene()->hasDelayed(*this, op); }
+
+void Behaviour::startRoutine(Routine r) {
+    auto h = r.release();
+    if (!h) return;
+    if (!scene() || !isActiveAndEnabled()) {
+        // A routine can't start on an inactive object; it simply never runs.
+        h.destroy();
+        return;
+    }
+    scene()->addRoutine(*this, h);
+}
+
+void Behaviour::stopAllRoutines() {
+    if (scene()) scene()->killRoutinesOf(*this);
+}
+
+void Behaviour::destroyObject(SceneObject& o, float delay) {
+    if (o.scene()) o.scene()->destroy(o, delay);
+}
+
+}  // namespace puff

@@ -1,0 +1,471 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+
+#include "platform/core/event.h"
+#include "platform/core/log.h"
+#include "platform/core/template.h"
+#include "platform/core/time.h"
+
+namespace puff {
+
+namespace detail {
+long g_routinePass = 0;
+}
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+    // Tear down everything, survivors included, running their destruction steps.
+    std::vector<SceneObject*> all;
+    for (auto& o : objects_)
+        if (o && !o->transform().parent()) all.push_back(o.get());
+    for (auto* o : all) runDisable(*o);
+    for (auto* o : all) {
+        std::vector<SceneObject*> tree;
+        collectTree(*o, tree);
+        for (auto* t : tree)
+            for (auto& c : t->components_)
+                if (c->created_) {
+                    c->created_ = false;
+                    c->onDestroy();
+                }
+    }
+    for (auto& r : routines_)
+        if (!r.dead && r.h) r.h.destroy();
+    routines_.clear();
+    // Children before parents, so no transform points at a freed parent.
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) it->reset();
+    objects_.clear();
+}
+
+SceneObject& Scene::adopt(std::unique_ptr<SceneObject> o) {
+    o->scene_ = this;
+    objects_.push_back(std::move(o));
+    return *objects_.back();
+}
+
+SceneObject& Scene::createObject(std::string name, Transform* parent) {
+    SceneObject& o = adopt(std::make_unique<SceneObject>(this, std::move(name)));
+    if (parent) o.transform().setParent(parent, false);
+    return o;
+}
+
+void Scene::collectTree(SceneObject& o, std::vector<SceneObject*>& out) {
+    out.push_back(&o);
+    for (auto* c : o.transform().children()) collectTree(c->object(), out);
+}
+
+SceneObject& Scene::instantiate(const Template& t, Transform* parent) { return instantiate(t.root(), parent); }
+
+SceneObject& Scene::instantiate(const SceneObject& original, Transform* parent) {
+    auto copies = copyTree(original, this);
+    SceneObject* root = copies.front().get();
+    // Off until placed, so placing runs no step; then activated as one batch.
+    for (auto& c : copies) c->activeInHierarchy_ = false;
+    for (auto& c : copies) adopt(std::move(c));
+    if (parent) {
+        root->transform_.parent_ = parent;
+        parent->children_.push_back(&root->transform_);
+        root->transform_.markDirty();
+    }
+    activateBatch({root});
+    return *root;
+}
+
+void Scene::activateBatch(const std::vector<SceneObject*>& roots) {
+    ++loading_;
+    std::vector<SceneObject*> active;
+    for (auto* r : roots) {
+        bool pa = r->transform().parent() ? r->transform().parent()->object().activeInHierarchy() : true;
+        std::vector<SceneObject*> tree;
+        collectTree(*r, tree);
+        for (auto* o : tree) {
+            bool p = o == r ? pa : o->transform().parent()->object().activeInHierarchy_;
+            o->activeInHierarchy_ = p && o->activeSelf_;
+        }
+        if (r->activeInHierarchy_) active.push_back(r);
+    }
+    --loading_;
+    for (auto* r : active) runCreate(*r);
+    for (auto* r : active)
+        if (r->activeInHierarchy_) runEnable(*r);
+}
+
+void Scene::onComponentAttached(Component& c) {
+    if (loading_ > 0) return;
+    SceneObject& o = c.object();
+    if (!o.activeInHierarchy() || o.destroying()) return;
+    if (!c.created_) {
+        c.created_ = true;
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+        c.onCreate();
+    }
+    if (c.enabled_ && !c.enableState_ && o.activeInHierarchy()) {
+        c.enableState_ = true;
+        c.onEnable();
+        queueStart(c);
+    }
+}
+
+void Scene::runCreate(SceneObject& root) {
+    std::vector<SceneObject*> tree;
+    collectTree(root, tree);
+    for (auto* o : tree) {
+        if (!o->activeInHierarchy_ || o->destroying_) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->created_) continue;
+            c->created_ = true;
+            if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
+            c->onCreate();
+        }
+    }
+}
+
+void Scene::runEnable(SceneObject& root) {
+    std::vector<SceneObject*> tree;
+    collectTree(root, tree);
+    for (auto* o : tree) {
+        if (!o->activeInHierarchy_ || o->destroying_) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (!c->created_ || !c->enabled_ || c->enableState_) continue;
+            c->enableState_ = true;
+            c->onEnable();
+            queueStart(*c);
+        }
+    }
+}
+
+void Scene::runDisable(SceneObject& root) {
+    std::vector<SceneObject*> tree;
+    collectTree(root, tree);
+    for (auto* o : tree) {
+        if (!o->activeInHierarchy_) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (auto* b = dynamic_cast<Behaviour*>(c)) killRoutinesOf(*b);
+            if (!c->enableState_) continue;
+            c->enableState_ = false;
+            c->onDisable();
+        }
+    }
+}
+
+void Scene::queueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
+    starts_.push_back(Ref<Component>(&c));
+}
+
+void Scene::runStarts() {
+    if (starts_.empty()) return;
+    for (std::size_t i = 0; i < starts_.size(); ++i) {
+        Component* c = starts_[i].get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->onStart();
+    }
+    starts_.clear();
+}
+
+namespace {
+template <class F>
+void tickAll(std::vector<Behaviour*>& list, F&& f) {
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (b && b->started() && b->isActiveAndEnabled()) f(*b);
+    }
+}
+}  // namespace
+
+void Scene::physicsTickBehaviours() {
+    tickAll(behaviours_, [](Behaviour& b) { b.onPhysicsTick(); });
+}
+void Scene::frameTickBehaviours() {
+    tickAll(behaviours_, [](Behaviour& b) { b.onFrame(); });
+}
+void Scene::lateFrameTickBehaviours() {
+    tickAll(behaviours_, [](Behaviour& b) { b.onLateFrame(); });
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Scene::addDelayed(Behaviour& b, std::string op, double due, Arg arg) {
+    delayed_.push_back({Ref<Behaviour>(&b), std::move(op), due, delayedSeq_++, std::move(arg)});
+}
+
+void Scene::cancelDelayed(const Behaviour& b, std::string_view op) {
+    for (auto& d : delayed_)
+        if (d.target.get() == &b && (op.empty() || d.op == op)) d.target = nullptr;
+}
+
+bool Scene::hasDelayed(const Behaviour& b, std::string_view op) const {
+    for (auto& d : delayed_)
+        if (d.target.get() == &b && (op.empty() || d.op == op)) return true;
+    return false;
+}
+
+void Scene::runDelayedCalls(double now) {
+    if (delayed_.empty()) return;
+    const std::uint64_t horizon = delayedSeq_;
+    std::vector<Delayed> due;
+    for (auto& d : delayed_)
+        if (d.seq < horizon && d.due <= now + 1e-9 && d.target) due.push_back(d);
+    // Drop what is due or dead from the pending list before calling anything.
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                  [&](const Delayed& d) { return !d.target || (d.seq < horizon && d.due <= now + 1e-9); }),
+                   delayed_.end());
+    std::stable_sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    for (auto& d : due) {
+        Behaviour* b = d.target.get();
+        if (!b || b->object().destroying()) continue;
+        // Cancelled after it was collected?
+        callOperation(b, d.op, d.arg);
+    }
+}
+
+// ---------------------------------------------------------------- routines
+
+void Scene::addRoutine(Behaviour& owner, Routine::Handle h) {
+    routines_.push_back({h, Ref<Behaviour>(&owner), &owner, false});
+    ++owner.routines_;
+    resume(routines_.back());
+}
+
+void Scene::resume(RoutineEntry& e) {
+    // The entry may move in the deque when routines start others; keep the handle.
+    Routine::Handle h = e.h;
+    h.promise().wait = {};
+    h.resume();
+    // Find the entry again (the deque only grows during a pass).
+    for (auto& r : routines_) {
+        if (r.h != h) continue;
+        if (r.dead || h.done()) {
+            if (!r.dead) {
+                r.dead = true;
+                if (Behaviour* b = r.owner.get()) --b->routines_;
+            }
+            h.destroy();
+            r.h = {};
+        }
+        break;
+    }
+}
+
+void Scene::killRoutinesOf(Behaviour& owner) {
+    if (owner.routines_ == 0) return;
+    for (auto& r : routines_) {
+        if (r.dead || r.ownerRaw != &owner) continue;
+        r.dead = true;
+        --owner.routines_;
+        if (!resuming_ && r.h) {
+            r.h.destroy();
+            r.h = {};
+        }
+    }
+}
+
+void Scene::resumeRoutines(bool endOfFramePass) {
+    if (routines_.empty()) return;
+    ++detail::g_routinePass;
+    const long pass = detail::g_routinePass;
+    const long frame = Time::frameCount();
+    const double now = Time::time();
+    const double real = Time::realtime();
+    const bool outer = !resuming_;
+    resuming_ = true;
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.dead || !e.h) continue;
+        Behaviour* b = e.owner.get();
+        if (!b || b->object().destroying()) {
+            e.dead = true;
+            if (b) --b->routines_;
+            continue;
+        }
+        auto& w = e.h.promise().wait;
+        bool ready = false;
+        switch (w.kind) {
+            case WaitKind::None: ready = true; break;
+            case WaitKind::NextFrame: ready = !endOfFramePass && frame > w.frameSet; break;
+            case WaitKind::EndOfFrame: ready = endOfFramePass && w.passSet != pass; break;
+            case WaitKind::GameSeconds: ready = !endOfFramePass && w.passSet != pass && now + 1e-9 >= w.until; break;
+            case WaitKind::RealSeconds: ready = !endOfFramePass && real + 1e-9 >= w.until; break;
+            case WaitKind::Until: ready = !endOfFramePass && w.passSet != pass && w.cond && w.cond(); break;
+        }
+        if (ready) resume(e);
+    }
+    resuming_ = !outer;
+    if (outer) {
+        for (auto& r : routines_)
+            if (r.dead && r.h) {
+                r.h.destroy();
+                r.h = {};
+            }
+        while (!routines_.empty() && !routines_.front().h) routines_.pop_front();
+        if (routines_.size() > 64) {
+            std::deque<RoutineEntry> keep;
+            for (auto& r : routines_)
+                if (r.h) keep.push_back(r);
+            routines_.swap(keep);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- destruction
+
+void Scene::destroy(SceneObject& o, float delay) {
+    if (o.scene() != this || o.destroying_) return;
+    if (delay > 0) {
+        timedDestroy_.push_back({Ref<SceneObject>(&o), Time::time() + delay});
+        return;
+    }
+    std::vector<SceneObject*> tree;
+    collectTree(o, tree);
+    for (auto* t : tree) t->destroying_ = true;
+    toDestroy_.push_back(Ref<SceneObject>(&o));
+}
+
+void Scene::destroy(Component& c) {
+    if (c.scene() != this) return;
+    componentsToDestroy_.push_back(Ref<Component>(&c));
+}
+
+void Scene::destroyNow(SceneObject& o) {
+    std::vector<SceneObject*> tree;
+    collectTree(o, tree);
+    for (auto* t : tree) t->destroying_ = true;
+    for (auto* t : tree)
+        for (std::size_t i = 0; i < t->components_.size(); ++i) {
+            Component* c = t->components_[i].get();
+            if (auto* b = dynamic_cast<Behaviour*>(c)) killRoutinesOf(*b);
+            if (c->enableState_) {
+                c->enableState_ = false;
+                c->onDisable();
+            }
+        }
+    for (auto* t : tree)
+        for (std::size_t i = 0; i < t->components_.size(); ++i) {
+            Component* c = t->components_[i].get();
+            if (c->created_) {
+                c->created_ = false;
+                c->onDestroy();
+            }
+        }
+    // Detach and free, deepest first.
+    if (auto* p = o.transform().parent()) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &o.transform()), sib.end());
+        o.transform_.parent_ = nullptr;
+    }
+    for (auto* t : tree)
+        for (auto& c : t->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+                if (it != behaviours_.end()) *it = nullptr;
+                behavioursDirty_ = true;
+            }
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        SceneObject* t = *it;
+        t->transform_.children_.clear();
+        for (auto& up : objects_)
+            if (up.get() == t) {
+                up.reset();
+                break;
+            }
+    }
+}
+
+void Scene::compactBehaviours() {
+    if (!behavioursDirty_) return;
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    behavioursDirty_ = false;
+}
+
+void Scene::flushDestroyed(double now) {
+    if (!timedDestroy_.empty()) {
+        for (auto& td : timedDestroy_)
+            if (td.target && td.due <= now + 1e-9) {
+                destroy(*td.target);
+                td.target = nullptr;
+            }
+        timedDestroy_.erase(std::remove_if(timedDestroy_.begin(), timedDestroy_.end(),
+                                           [](const TimedDestroy& t) { return !t.target; }),
+                            timedDestroy_.end());
+    }
+    while (!componentsToDestroy_.empty()) {
+        auto list = std::move(componentsToDestroy_);
+        componentsToDestroy_.clear();
+        for (auto& r : list) {
+            Component* c = r.get();
+            if (!c) continue;
+            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+                killRoutinesOf(*b);
+                auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+                if (it != behaviours_.end()) *it = nullptr;
+                behavioursDirty_ = true;
+            }
+            if (c->enableState_) {
+                c->enableState_ = false;
+                c->onDisable();
+            }
+            if (c->created_) {
+                c->created_ = false;
+                c->onDestroy();
+            }
+            auto& comps = c->object().components_;
+            for (auto it = comps.begin(); it != comps.end(); ++it)
+                if (it->get() == c) {
+                    comps.erase(it);
+                    break;
+                }
+        }
+    }
+    while (!toDestroy_.empty()) {
+        auto list = std::move(toDestroy_);
+        toDestroy_.clear();
+        for (auto& r : list)
+            if (SceneObject* o = r.get()) destroyNow(*o);
+    }
+    behavioursDirty_ = true;
+    compactBehaviours();
+}
+
+void Scene::unloadAllButSurvivors() {
+    std::vector<SceneObject*> doomed;
+    for (auto& o : objects_)
+        if (o && !o->transform().parent() && !o->survivor_) doomed.push_back(o.get());
+    // Every destruction step of the old scene before anything else happens.
+    for (auto* o : doomed) {
+        std::vector<SceneObject*> tree;
+        collectTree(*o, tree);
+        for (auto* t : tree) t->destroying_ = true;
+    }
+    for (auto* o : doomed) destroyNow(*o);
+    timedDestroy_.clear();
+    toDestroy_.clear();
+    componentsToDestroy_.clear();
+    starts_.erase(std::remove_if(starts_.begin(), starts_.end(), [](const Ref<Component>& r) { return !r; }), starts_.end());
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const Delayed& d) { return !d.target; }),
+                   delayed_.end());
+    behavioursDirty_ = true;
+    compactBehaviours();
+}
+
+std::vector<SceneObject*> Scene::roots() const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o && !o->destroying() && !o->transform().parent()) out.push_back(o.get());
+    return out;
+}
+
+}  // namespace puff

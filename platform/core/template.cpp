@@ -1,0 +1,123 @@
+#include "platform/core/template.h"
+
+#include <unordered_map>
+
+#include "platform/core/event.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+
+namespace puff {
+
+Template::Template(std::string path) : path_(std::move(path)) {}
+
+Template::~Template() {
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) it->reset();
+}
+
+SceneObject& Template::makeObject(std::string name, SceneObject* parent) {
+    objects_.push_back(std::make_unique<SceneObject>(nullptr, std::move(name)));
+    SceneObject& o = *objects_.back();
+    if (parent) o.transform().setParent(&parent->transform(), false);
+    return o;
+}
+
+void Template::adoptTree(std::vector<std::unique_ptr<SceneObject>> objects) {
+    for (auto& o : objects) objects_.push_back(std::move(o));
+}
+
+namespace {
+
+using Remap = std::unordered_map<const Object*, Object*>;
+
+void remapValue(const ValueType& type, void* value, const Remap& map) {
+    switch (type.kind) {
+        case FieldKind::ObjectRef:
+        case FieldKind::ComponentRef: {
+            Object* o = type.refGet(value);
+            if (!o) return;
+            auto it = map.find(o);
+            if (it != map.end()) type.refSet(value, it->second);
+            return;
+        }
+        case FieldKind::List: {
+            std::size_t n = type.listSize(value);
+            for (std::size_t i = 0; i < n; ++i) remapValue(*type.element, type.listAt(value, i), map);
+            return;
+        }
+        case FieldKind::Struct: {
+            std::vector<const FieldInfo*> fields;
+            type.structInfo()->allFields(fields);
+            for (auto* f : fields) remapValue(*f->type, f->address(value), map);
+            return;
+        }
+        case FieldKind::Event: {
+            auto* ev = static_cast<Event*>(value);
+            for (auto& c : ev->persistent) {
+                Object* o = c.target.get();
+                if (!o) continue;
+                auto it = map.find(o);
+                if (it != map.end()) c.target = Ref<Object>(it->second);
+            }
+            return;
+        }
+        default: return;
+    }
+}
+
+struct Pair {
+    const Component* src;
+    Component* dst;
+};
+
+void copyObject(const SceneObject& src, SceneObject* parentCopy, Scene* scene,
+                std::vector<std::unique_ptr<SceneObject>>& out, Remap& map, std::vector<Pair>& pairs) {
+    auto o = std::make_unique<SceneObject>(scene, src.name);
+    SceneObject* dst = o.get();
+    out.push_back(std::move(o));
+    map[&src] = dst;
+    dst->layer = src.layer;
+    dst->setActive(src.activeSelf());
+    Transform& t = dst->transform();
+    if (parentCopy) t.setParent(&parentCopy->transform(), false);
+    t.setLocalPosition(src.transform().localPosition());
+    t.setLocalRotation(src.transform().localRotation());
+    t.setLocalScale(src.transform().localScale());
+    for (auto& c : src.components()) {
+        const TypeInfo& info = c->typeInfo();
+        if (!info.create) {
+            log::error("cannot copy component of type " + info.name + " on '" + src.name + "'");
+            continue;
+        }
+        std::unique_ptr<Component> copy = info.create();
+        copy->setEnabled(c->enabled());
+        map[c.get()] = copy.get();
+        pairs.push_back({c.get(), copy.get()});
+        dst->attach(std::move(copy));
+    }
+    for (auto* ch : src.transform().children()) copyObject(ch->object(), dst, scene, out, map, pairs);
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<SceneObject>> copyTree(const SceneObject& source, Scene* scene) {
+    std::vector<std::unique_ptr<SceneObject>> out;
+    Remap map;
+    std::vector<Pair> pairs;
+    // Built detached from the scene so that attaching components runs no step.
+    copyObject(source, nullptr, nullptr, out, map, pairs);
+    for (auto& p : pairs) {
+        std::vector<const FieldInfo*> fields;
+        p.src->typeInfo().allFields(fields);
+        for (auto* f : fields) {
+            void* d = f->address(static_cast<void*>(p.dst));
+            const void* s = f->address(const_cast<void*>(static_cast<const void*>(p.src)));
+            f->type->copy(d, s);
+            remapValue(*f->type, d, map);
+        }
+    }
+    for (auto& p : pairs) p.dst->onCopied(*p.src);
+    (void)scene;
+    return out;
+}
+
+}  // namespace puff

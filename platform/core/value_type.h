@@ -1,0 +1,108 @@
+// valueTypeOf<T>(): the type-erased description of every C++ type an authored field can
+// have. Included by the .cpp files that describe their types' schemas.
+#pragma once
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/core/object.h"
+#include "platform/core/schema.h"
+#include "platform/core/template.h"
+
+namespace puff {
+namespace detail {
+
+template <class T>
+void copyAssign(void* d, const void* s) {
+    *static_cast<T*>(d) = *static_cast<const T*>(s);
+}
+
+template <class T>
+std::string typeLabel() {
+    if constexpr (requires { T::staticType(); }) return T::staticType().name;
+    else return "object";
+}
+
+template <class T>
+ValueType makeValueType() {
+    ValueType v;
+    v.copy = &copyAssign<T>;
+    if constexpr (std::is_same_v<T, bool>) {
+        v.kind = FieldKind::Bool, v.name = "bool";
+    } else if constexpr (std::is_enum_v<T>) {
+        static_assert(sizeof(T) == sizeof(int), "authored enums are 32-bit");
+        v.kind = FieldKind::Int, v.name = "enum", v.isEnum = true;
+    } else if constexpr (std::is_same_v<T, int>) {
+        v.kind = FieldKind::Int, v.name = "int";
+    } else if constexpr (std::is_same_v<T, float>) {
+        v.kind = FieldKind::Float, v.name = "float";
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        v.kind = FieldKind::String, v.name = "string";
+    } else if constexpr (std::is_same_v<T, Vec2>) {
+        v.kind = FieldKind::Vec2, v.name = "vector2";
+    } else if constexpr (std::is_same_v<T, Vec3>) {
+        v.kind = FieldKind::Vec3, v.name = "vector3";
+    } else if constexpr (std::is_same_v<T, Vec4>) {
+        v.kind = FieldKind::Vec4, v.name = "vector4";
+    } else if constexpr (std::is_same_v<T, Color>) {
+        v.kind = FieldKind::Color, v.name = "colour";
+    } else if constexpr (std::is_same_v<T, Quat>) {
+        v.kind = FieldKind::Quat, v.name = "rotation";
+    } else if constexpr (std::is_same_v<T, AnimCurve>) {
+        v.kind = FieldKind::Curve, v.name = "curve";
+    } else if constexpr (std::is_same_v<T, Gradient>) {
+        v.kind = FieldKind::Gradient, v.name = "gradient";
+    } else if constexpr (std::is_same_v<T, Event>) {
+        v.kind = FieldKind::Event, v.name = "event";
+    } else if constexpr (std::is_same_v<T, TemplateRef>) {
+        v.kind = FieldKind::TemplateAsset, v.name = "template";
+    } else if constexpr (std::is_same_v<T, Ref<SceneObject>>) {
+        v.kind = FieldKind::ObjectRef, v.name = "object reference";
+        v.refSet = [](void* p, Object* o) {
+            auto* so = dynamic_cast<SceneObject*>(o);
+            if (o && !so) return false;
+            *static_cast<Ref<SceneObject>*>(p) = Ref<SceneObject>(so);
+            return true;
+        };
+        v.refGet = [](const void* p) -> Object* { return static_cast<const Ref<SceneObject>*>(p)->get(); };
+    } else if constexpr (IsRef<T>::value) {
+        using Target = typename IsRef<T>::Target;
+        v.kind = FieldKind::ComponentRef;
+        v.name = "reference to " + typeLabel<Target>();
+        v.refSet = [](void* p, Object* o) {
+            Target* t = o ? dynamic_cast<Target*>(o) : nullptr;
+            if (o && !t) return false;
+            *static_cast<Ref<Target>*>(p) = Ref<Target>(t);
+            return true;
+        };
+        v.refGet = [](const void* p) -> Object* {
+            Target* t = static_cast<const Ref<Target>*>(p)->get();
+            return t ? asObject(t) : nullptr;
+        };
+    } else if constexpr (IsVector<T>::value) {
+        using E = typename IsVector<T>::Elem;
+        v.kind = FieldKind::List;
+        v.element = &valueTypeOf<E>();
+        v.name = "list of " + v.element->name;
+        v.listSize = [](const void* p) { return static_cast<const T*>(p)->size(); };
+        v.listResize = [](void* p, std::size_t n) { static_cast<T*>(p)->resize(n); };
+        v.listAt = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
+    } else if constexpr (requires { T::staticType(); }) {
+        v.kind = FieldKind::Struct;
+        v.structInfo = [] { return &T::staticType(); };
+        v.name = "struct";
+    } else {
+        static_assert(sizeof(T) == 0, "type cannot be an authored field");
+    }
+    return v;
+}
+}  // namespace detail
+
+template <class T>
+const ValueType& valueTypeOf() {
+    static const ValueType v = detail::makeValueType<T>();
+    return v;
+}
+
+}  // namespace puff
