@@ -73,6 +73,15 @@ SceneObject& Scene::instantiate(const SceneObject& original, Transform* parent) 
     return *root;
 }
 
+std::vector<SceneObject*> Scene::instantiateAll(const Template& t) {
+    std::vector<SceneObject*> roots;
+    auto copies = copyForest(t.roots(), roots);
+    for (auto& c : copies) c->activeInHierarchy_ = false;
+    for (auto& c : copies) adopt(std::move(c));
+    activateBatch(roots);
+    return roots;
+}
+
 void Scene::activateBatch(const std::vector<SceneObject*>& roots) {
     ++loading_;
     std::vector<SceneObject*> active;

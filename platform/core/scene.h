@@ -27,6 +27,8 @@ public:
     // returns. With a parent the copy is placed by its local values under it.
     SceneObject& instantiate(const Template& t, Transform* parent = nullptr);
     SceneObject& instantiate(const SceneObject& original, Transform* parent = nullptr);
+    // Copies every root of a template (a scene file) as one batch; returns the copied roots.
+    std::vector<SceneObject*> instantiateAll(const Template& t);
 
     // Deferred to the end of the frame; children die with their parent.
     void destroy(SceneObject& o, float delayGameSeconds = 0);

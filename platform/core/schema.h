@@ -43,6 +43,8 @@ struct ValueType {
     void (*listResize)(void*, std::size_t) = nullptr;
     void* (*listAt)(void*, std::size_t) = nullptr;
     bool isEnum = false;
+    // The referenced type's name (evaluated lazily: a type may refer to itself).
+    std::string (*targetName)() = nullptr;
 };
 
 template <class T>

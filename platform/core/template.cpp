@@ -99,12 +99,30 @@ void copyObject(const SceneObject& src, SceneObject* parentCopy, Scene* scene,
 
 }  // namespace
 
+std::vector<SceneObject*> Template::roots() const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (!o->transform().parent()) out.push_back(o.get());
+    return out;
+}
+
 std::vector<std::unique_ptr<SceneObject>> copyTree(const SceneObject& source, Scene* scene) {
+    std::vector<SceneObject*> roots;
+    (void)scene;
+    return copyForest({const_cast<SceneObject*>(&source)}, roots);
+}
+
+std::vector<std::unique_ptr<SceneObject>> copyForest(const std::vector<SceneObject*>& sources,
+                                                     std::vector<SceneObject*>& rootsOut) {
     std::vector<std::unique_ptr<SceneObject>> out;
     Remap map;
     std::vector<Pair> pairs;
     // Built detached from the scene so that attaching components runs no step.
-    copyObject(source, nullptr, nullptr, out, map, pairs);
+    for (auto* source : sources) {
+        std::size_t first = out.size();
+        copyObject(*source, nullptr, nullptr, out, map, pairs);
+        rootsOut.push_back(out[first].get());
+    }
     for (auto& p : pairs) {
         std::vector<const FieldInfo*> fields;
         p.src->typeInfo().allFields(fields);
@@ -116,7 +134,6 @@ std::vector<std::unique_ptr<SceneObject>> copyTree(const SceneObject& source, Sc
         }
     }
     for (auto& p : pairs) p.dst->onCopied(*p.src);
-    (void)scene;
     return out;
 }
 

@@ -18,6 +18,8 @@ public:
 
     const std::string& path() const { return path_; }
     SceneObject& root() const { return *objects_.front(); }
+    // Every object without a parent, in file order (scene files have several).
+    std::vector<SceneObject*> roots() const;
     bool empty() const { return objects_.empty(); }
     // A prototype object owned by this template (the first one made is the root).
     SceneObject& makeObject(std::string name, SceneObject* parent);
@@ -34,5 +36,9 @@ private:
 // by field, remapping references that point inside the tree. Returns the copies, root first;
 // no lifecycle step runs here.
 std::vector<std::unique_ptr<SceneObject>> copyTree(const SceneObject& source, Scene* scene);
+// The same for several trees at once, so that references between them are remapped too.
+// `rootsOut` receives the copied roots in order.
+std::vector<std::unique_ptr<SceneObject>> copyForest(const std::vector<SceneObject*>& sources,
+                                                     std::vector<SceneObject*>& rootsOut);
 
 }  // namespace puff

@@ -69,7 +69,8 @@ ValueType makeValueType() {
     } else if constexpr (IsRef<T>::value) {
         using Target = typename IsRef<T>::Target;
         v.kind = FieldKind::ComponentRef;
-        v.name = "reference to " + typeLabel<Target>();
+        v.name = "component reference";
+        v.targetName = [] { return typeLabel<Target>(); };
         v.refSet = [](void* p, Object* o) {
             Target* t = o ? dynamic_cast<Target*>(o) : nullptr;
             if (o && !t) return false;

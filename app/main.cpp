@@ -1,0 +1,60 @@
+// puffshot: plays the game in a window, or headless for tests, benchmarks and the bot.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+    puffapp::Options o;
+    o.executable = argv[0];
+    CLI::App app{"Puffshot — a rail shooter with syringes"};
+    app.set_help_flag("-h,--help", "Show this help");
+    app.add_flag("--headless", o.headless, "Run without a window, as fast as the CPU allows");
+    app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+    app.add_option("--levels", o.levels, "Play this many levels, then exit")->check(CLI::NonNegativeNumber);
+    app.add_option("--level", o.level, "Start at this level (from 1)")->check(CLI::PositiveNumber);
+    app.add_option("--seed", o.seed, "Seed of the random generator");
+    app.add_option("--data-dir", o.dataDir, "Directory of the saved progress and the analytics log");
+    app.add_option("--ads", o.ads, "Advertisement stand-in policy")->check(CLI::IsMember({"ready", "none", "fail"}));
+    app.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG (with --frames)");
+    app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    app.add_option("--log-level", o.logLevel, "debug, info, warning, error or off")
+        ->check(CLI::IsMember({"debug", "info", "warning", "warn", "error", "off"}));
+
+    std::vector<std::string> validatePaths;
+    auto* validate = app.add_subcommand("validate", "Check level, scene and template files");
+    validate->add_option("paths", validatePaths, "Files or folders (default: every file under assets/)");
+
+    bool resetYes = false;
+    auto* progress = app.add_subcommand("progress", "Show or clear the saved progress");
+    progress->require_subcommand(1);
+    auto* show = progress->add_subcommand("show", "Print the progress record as JSON");
+    auto* reset = progress->add_subcommand("reset", "Clear the progress record");
+    reset->add_flag("--yes", resetYes, "Confirm clearing");
+    for (auto* sub : {show, reset}) sub->add_option("--data-dir", o.dataDir, "Directory of the saved progress");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::string msg = e.what();
+        std::fprintf(stderr, "puffshot: %s (see --help)\n", msg.c_str());
+        return 2;
+    }
+    if (!o.screenshot.empty() && o.frames <= 0) {
+        std::fprintf(stderr, "puffshot: --screenshot needs --frames N\n");
+        return 2;
+    }
+    if (*validate) return puffapp::runValidate(validatePaths, o.executable);
+    if (*show) return puffapp::runProgressShow(o);
+    if (*reset) {
+        if (!resetYes) {
+            std::fprintf(stderr, "puffshot: progress reset clears the saved progress; confirm with --yes\n");
+            return 2;
+        }
+        return puffapp::runProgressReset(o);
+    }
+    return puffapp::runGame(o);
+}

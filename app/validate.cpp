@@ -1,0 +1,48 @@
+// `puffshot validate`: loads every data file the way the game would and reports each problem.
+#include <cstdio>
+#include <filesystem>
+
+#include "app/options.h"
+#include "app/setup.h"
+#include "platform/data/assets.h"
+
+namespace fs = std::filesystem;
+
+namespace puffapp {
+
+int runValidate(const std::vector<std::string>& paths, const std::string& executable) {
+    std::string err;
+    if (!bootstrapData(executable, err)) {
+        std::fprintf(stderr, "puffshot: %s\n", err.c_str());
+        return 1;
+    }
+    std::vector<std::string> files;
+    std::vector<std::string> roots = paths;
+    if (roots.empty())
+        for (const char* sub : {"scenes", "levels", "templates", "data"}) roots.push_back(puff::data::assetRoot() + "/" + sub);
+    for (auto& r : roots) {
+        std::error_code ec;
+        if (fs::is_directory(r, ec)) {
+            for (auto& e : fs::recursive_directory_iterator(r, ec))
+                if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().string());
+        } else if (fs::exists(r, ec)) {
+            files.push_back(r);
+        } else {
+            std::fprintf(stderr, "puffshot: %s: no such file or folder\n", r.c_str());
+            return 1;
+        }
+    }
+    std::sort(files.begin(), files.end());
+    int bad = 0;
+    for (auto& f : files) {
+        std::vector<std::string> problems;
+        if (!puff::data::validateFile(f, problems)) {
+            ++bad;
+            for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+        }
+    }
+    std::printf("validated %zu files: %zu good, %d refused\n", files.size(), files.size() - bad, bad);
+    return bad == 0 ? 0 : 1;
+}
+
+}  // namespace puffapp

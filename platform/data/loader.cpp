@@ -1,0 +1,647 @@
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/core/event.h"
+#include "platform/core/log.h"
+#include "platform/core/value_type.h"
+#include "platform/data/assets.h"
+#include "platform/data/json_detail.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace puff::data {
+
+namespace {
+std::string g_root;
+std::array<std::string, 32> g_layers;
+std::map<std::string, TemplateRef> g_cache;
+std::set<std::string> g_loading;  // guards against a template that contains itself
+}  // namespace
+
+std::string findAssetRoot(const std::string& exe) {
+    if (const char* env = std::getenv("PUFFSHOT_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::path(exe), ec).parent_path();
+    for (int i = 0; i < 4 && !p.empty(); ++i) {
+        if (fs::exists(p / "assets" / "scenes" / "Game.json", ec)) return (p / "assets").string();
+        p = p.parent_path();
+    }
+    return std::string(PUFF_SOURCE_DIR) + "/assets";
+}
+
+void setAssetRoot(std::string root) {
+    g_root = std::move(root);
+    clearTemplateCache();
+}
+const std::string& assetRoot() {
+    if (g_root.empty()) g_root = std::string(PUFF_SOURCE_DIR) + "/assets";
+    return g_root;
+}
+
+std::string assetFile(const std::string& path) {
+    std::string p = path;
+    if (p.size() < 5 || p.substr(p.size() - 5) != ".json") p += ".json";
+    return assetRoot() + "/" + p;
+}
+
+void setLayerNames(const std::array<std::string, 32>& names) { g_layers = names; }
+int layerNumber(const std::string& name) {
+    for (int i = 0; i < 32; ++i)
+        if (!g_layers[i].empty() && g_layers[i] == name) return i;
+    return -1;
+}
+
+void clearTemplateCache() { g_cache.clear(); }
+
+bool readFile(const std::string& file, std::string& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file + ": cannot open file";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+namespace {
+
+// A reference or listener waiting for every id of the file to exist.
+struct Pending {
+    const json* value;
+    const ValueType* type;
+    void* address;
+    std::string path;
+};
+
+struct Builder {
+    std::string file;
+    Template* tmpl = nullptr;
+    std::vector<std::string> errors;
+    std::unordered_map<std::string, Object*> ids;
+    struct FieldJob {
+        Component* comp;
+        const json* fields;
+        std::string path;
+    };
+    std::vector<FieldJob> fieldJobs;
+    std::vector<Pending> pending;
+
+    void fail(const std::string& path, const std::string& what) {
+        if (errors.size() < 50) errors.push_back(file + ": at " + (path.empty() ? "/" : path) + ": " + what);
+    }
+
+    static std::string kindOf(const json& j) {
+        switch (j.type()) {
+            case json::value_t::null: return "null";
+            case json::value_t::boolean: return "a boolean";
+            case json::value_t::number_integer:
+            case json::value_t::number_unsigned: return "an integer";
+            case json::value_t::number_float: return "a number";
+            case json::value_t::string: return "a string";
+            case json::value_t::array: return "a list";
+            case json::value_t::object: return "an object";
+            default: return "something else";
+        }
+    }
+
+    bool numbers(const json& j, std::size_t n, float* out, const std::string& path, const char* what) {
+        if (!j.is_array() || j.size() != n) {
+            fail(path, std::string("expected ") + what + " as a list of " + std::to_string(n) + " numbers, got " + kindOf(j));
+            return false;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!j[i].is_number()) {
+                fail(path + "/" + std::to_string(i), "expected a number, got " + kindOf(j[i]));
+                return false;
+            }
+            out[i] = j[i].get<float>();
+        }
+        return true;
+    }
+
+    bool color(const json& j, Color& c, const std::string& path) {
+        if (j.is_string()) {
+            std::string s = j.get<std::string>();
+            if (!s.empty() && s[0] == '#') s = s.substr(1);
+            if ((s.size() == 6 || s.size() == 8) && s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
+                auto h = [&](int i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
+                c = Color(h(0), h(2), h(4), s.size() == 8 ? h(6) : 1.0f);
+                return true;
+            }
+            fail(path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + j.get<std::string>() + "\"");
+            return false;
+        }
+        if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+            float v[4] = {1, 1, 1, 1};
+            for (std::size_t i = 0; i < j.size(); ++i) {
+                if (!j[i].is_number()) {
+                    fail(path, "expected colour channels as numbers");
+                    return false;
+                }
+                v[i] = j[i].get<float>();
+            }
+            c = Color(v[0], v[1], v[2], v[3]);
+            return true;
+        }
+        fail(path, "expected a colour (\"#RRGGBB\" or [r, g, b, a]), got " + kindOf(j));
+        return false;
+    }
+
+    void setValue(const json& j, const ValueType& t, void* addr, const std::string& path) {
+        switch (t.kind) {
+            case FieldKind::Bool:
+                if (!j.is_boolean()) return fail(path, "expected a boolean, got " + kindOf(j));
+                *static_cast<bool*>(addr) = j.get<bool>();
+                return;
+            case FieldKind::Int:
+                if (!j.is_number_integer()) {
+                    if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
+                        *static_cast<int*>(addr) = static_cast<int>(j.get<double>());
+                        return;
+                    }
+                    return fail(path, "expected an integer, got " + kindOf(j));
+                }
+                *static_cast<int*>(addr) = j.get<int>();
+                return;
+            case FieldKind::Float:
+                if (!j.is_number()) return fail(path, "expected a number, got " + kindOf(j));
+                *static_cast<float*>(addr) = j.get<float>();
+                return;
+            case FieldKind::String:
+                if (!j.is_string()) return fail(path, "expected a string, got " + kindOf(j));
+                *static_cast<std::string*>(addr) = j.get<std::string>();
+                return;
+            case FieldKind::Vec2: {
+                float v[2];
+                if (numbers(j, 2, v, path, "a 2D vector")) *static_cast<Vec2*>(addr) = Vec2(v[0], v[1]);
+                return;
+            }
+            case FieldKind::Vec3: {
+                float v[3];
+                if (numbers(j, 3, v, path, "a 3D vector")) *static_cast<Vec3*>(addr) = Vec3(v[0], v[1], v[2]);
+                return;
+            }
+            case FieldKind::Vec4: {
+                float v[4];
+                if (numbers(j, 4, v, path, "a 4D vector")) *static_cast<Vec4*>(addr) = Vec4(v[0], v[1], v[2], v[3]);
+                return;
+            }
+            case FieldKind::Color: color(j, *static_cast<Color*>(addr), path); return;
+            case FieldKind::Quat: {
+                float v[3];
+                if (numbers(j, 3, v, path, "Euler angles in degrees")) *static_cast<Quat*>(addr) = fromEulerDeg({v[0], v[1], v[2]});
+                return;
+            }
+            case FieldKind::Curve: curve(j, *static_cast<AnimCurve*>(addr), path); return;
+            case FieldKind::Gradient: gradient(j, *static_cast<Gradient*>(addr), path); return;
+            case FieldKind::ObjectRef:
+            case FieldKind::ComponentRef:
+            case FieldKind::Event:
+                if (j.is_null() && t.kind != FieldKind::Event) {
+                    t.refSet(addr, nullptr);
+                    return;
+                }
+                pending.push_back({&j, &t, addr, path});
+                return;
+            case FieldKind::TemplateAsset: {
+                if (j.is_null()) {
+                    static_cast<TemplateRef*>(addr)->reset();
+                    return;
+                }
+                if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
+                    return fail(path, "expected {\"asset\": \"path/of/template\"}, got " + kindOf(j));
+                std::string err;
+                TemplateRef tr = loadTemplate(j["asset"].get<std::string>(), err);
+                if (!tr) return fail(path, "template \"" + j["asset"].get<std::string>() + "\" cannot be loaded: " + err);
+                *static_cast<TemplateRef*>(addr) = tr;
+                return;
+            }
+            case FieldKind::List: {
+                if (!j.is_array()) return fail(path, "expected a list, got " + kindOf(j));
+                t.listResize(addr, j.size());
+                for (std::size_t i = 0; i < j.size(); ++i)
+                    setValue(j[i], *t.element, t.listAt(addr, i), path + "/" + std::to_string(i));
+                return;
+            }
+            case FieldKind::Struct: {
+                if (!j.is_object()) return fail(path, "expected an object, got " + kindOf(j));
+                const TypeInfo* info = t.structInfo();
+                for (auto it = j.begin(); it != j.end(); ++it) {
+                    const FieldInfo* f = info->findField(it.key());
+                    if (!f) {
+                        fail(path + "/" + it.key(), "unknown field \"" + it.key() + "\" of " + info->name);
+                        continue;
+                    }
+                    setValue(it.value(), *f->type, f->address(addr), path + "/" + it.key());
+                }
+                return;
+            }
+        }
+    }
+
+    void curve(const json& j, AnimCurve& c, const std::string& path) {
+        const json* keys = &j;
+        c = AnimCurve{};
+        if (j.is_object()) {
+            auto wrap = [&](const char* k, WrapMode& m) {
+                if (!j.contains(k)) return;
+                std::string s = j[k].is_string() ? j[k].get<std::string>() : "";
+                if (s == "clamp") m = WrapMode::Clamp;
+                else if (s == "loop") m = WrapMode::Loop;
+                else if (s == "pingpong") m = WrapMode::PingPong;
+                else fail(path + "/" + k, "expected \"clamp\", \"loop\" or \"pingpong\"");
+            };
+            wrap("pre", c.preWrap);
+            wrap("post", c.postWrap);
+            if (!j.contains("keys")) return fail(path, "a curve needs \"keys\"");
+            keys = &j["keys"];
+        }
+        if (!keys->is_array()) return fail(path, "expected a curve: a list of [time, value, inTangent, outTangent] keys");
+        for (std::size_t i = 0; i < keys->size(); ++i) {
+            const json& k = (*keys)[i];
+            if (!k.is_array() || k.size() < 2 || k.size() > 4) {
+                fail(path + "/keys/" + std::to_string(i), "expected [time, value] or [time, value, inTangent, outTangent]");
+                continue;
+            }
+            float v[4] = {0, 0, 0, 0};
+            for (std::size_t n = 0; n < k.size(); ++n) v[n] = k[n].is_number() ? k[n].get<float>() : 0.0f;
+            c.keys.push_back({v[0], v[1], v[2], v[3]});
+        }
+    }
+
+    void gradient(const json& j, Gradient& g, const std::string& path) {
+        g = Gradient{};
+        if (!j.is_array()) return fail(path, "expected a gradient: a list of [time, colour] keys");
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            const json& k = j[i];
+            std::string kp = path + "/" + std::to_string(i);
+            if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
+                fail(kp, "expected [time, colour]");
+                continue;
+            }
+            GradientKey key;
+            key.time = k[0].get<float>();
+            if (color(k[1], key.color, kp + "/1")) g.keys.push_back(key);
+        }
+    }
+
+    Object* resolveId(const json& j, const std::string& path, const char* key = "ref") {
+        if (!j.is_object() || !j.contains(key) || !j[key].is_string()) {
+            fail(path, std::string("expected {\"") + key + "\": \"id\"}, got " + kindOf(j));
+            return nullptr;
+        }
+        std::string id = j[key].get<std::string>();
+        auto it = ids.find(id);
+        if (it == ids.end()) {
+            fail(path, "dangling reference \"" + id + "\": no object or component has that id");
+            return nullptr;
+        }
+        return it->second;
+    }
+
+    void resolveRef(const Pending& p) {
+        const json& j = *p.value;
+        const ValueType& t = *p.type;
+        if (t.kind == FieldKind::Event) return resolveEvent(p);
+        Object* target = nullptr;
+        if (j.is_object() && j.contains("asset")) {
+            if (t.kind != FieldKind::ComponentRef || !j["asset"].is_string())
+                return fail(p.path, "expected {\"ref\": \"id\"}");
+            std::string err;
+            TemplateRef tr = loadTemplate(j["asset"].get<std::string>(), err);
+            if (!tr) return fail(p.path, "asset \"" + j["asset"].get<std::string>() + "\" cannot be loaded: " + err);
+            keepAlive.push_back(tr);
+            target = &tr->root();
+        } else {
+            target = resolveId(j, p.path);
+            if (!target) return;
+        }
+        if (t.refSet(p.address, target)) return;
+        // An object id stands for the first of its components of the wanted type.
+        if (auto* so = dynamic_cast<SceneObject*>(target)) {
+            for (auto& c : so->components())
+                if (t.refSet(p.address, c.get())) return;
+        }
+        fail(p.path, "\"" + (j.contains("ref") ? j["ref"].get<std::string>() : j["asset"].get<std::string>()) +
+                         "\" is not a " + (t.targetName ? t.targetName() : std::string("scene object")));
+    }
+
+    void resolveEvent(const Pending& p) {
+        const json& j = *p.value;
+        auto* ev = static_cast<Event*>(p.address);
+        ev->persistent.clear();
+        if (j.is_null()) return;
+        if (!j.is_array()) return fail(p.path, "expected an event: a list of {\"target\", \"call\", \"arg\"}");
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            const json& l = j[i];
+            std::string lp = p.path + "/" + std::to_string(i);
+            if (!l.is_object() || !l.contains("call") || !l["call"].is_string()) {
+                fail(lp, "expected {\"target\": \"id\", \"call\": \"Operation\"}");
+                continue;
+            }
+            Object* target = resolveId(l, lp, "target");
+            if (!target) continue;
+            std::string call = l["call"].get<std::string>();
+            ArgKind want = ArgKind::None;
+            if (auto* comp = dynamic_cast<Component*>(target)) {
+                const OperationInfo* op = comp->typeInfo().findOperation(call);
+                if (!op) {
+                    fail(lp + "/call", comp->typeInfo().name + " has no operation \"" + call + "\"");
+                    continue;
+                }
+                want = op->arg;
+            } else if (call == "SetActive") {
+                want = ArgKind::Bool;
+            } else if (call == "Destroy") {
+                want = ArgKind::Float;
+            } else {
+                fail(lp + "/call", "a scene object has only the operations \"SetActive\" and \"Destroy\", not \"" + call + "\"");
+                continue;
+            }
+            Arg arg;
+            if (l.contains("arg")) {
+                const json& a = l["arg"];
+                if (a.is_boolean()) arg = Arg(a.get<bool>());
+                else if (a.is_number_integer()) arg = Arg(a.get<int>());
+                else if (a.is_number()) arg = Arg(a.get<float>());
+                else if (a.is_string()) arg = Arg(a.get<std::string>());
+                else if (a.is_object() && a.contains("ref")) {
+                    if (Object* o = resolveId(a, lp + "/arg")) arg = Arg(Ref<Object>(o));
+                } else fail(lp + "/arg", "expected a boolean, number, string or {\"ref\": id}");
+            } else if (want != ArgKind::None) {
+                fail(lp, "operation \"" + call + "\" needs an \"arg\"");
+                continue;
+            }
+            ev->persistent.push_back({Ref<Object>(target), call, arg});
+        }
+    }
+
+    void applyTransform(const json& n, SceneObject& o, const std::string& path) {
+        if (n.contains("name")) {
+            if (n["name"].is_string()) o.name = n["name"].get<std::string>();
+            else fail(path + "/name", "expected a string");
+        }
+        if (n.contains("layer")) {
+            const json& l = n["layer"];
+            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) o.layer = l.get<int>();
+            else if (l.is_string() && layerNumber(l.get<std::string>()) >= 0) o.layer = layerNumber(l.get<std::string>());
+            else fail(path + "/layer", "expected a layer number 0-31 or a layer name from the settings");
+        }
+        if (n.contains("active")) {
+            if (n["active"].is_boolean()) o.setActive(n["active"].get<bool>());
+            else fail(path + "/active", "expected a boolean");
+        }
+        float v[3];
+        if (n.contains("position") && numbers(n["position"], 3, v, path + "/position", "a position"))
+            o.transform().setLocalPosition({v[0], v[1], v[2]});
+        if (n.contains("rotation") && numbers(n["rotation"], 3, v, path + "/rotation", "Euler angles in degrees"))
+            o.transform().setLocalRotation(fromEulerDeg({v[0], v[1], v[2]}));
+        if (n.contains("scale")) {
+            if (n["scale"].is_number()) o.transform().setLocalScale(Vec3(n["scale"].get<float>()));
+            else if (numbers(n["scale"], 3, v, path + "/scale", "a scale")) o.transform().setLocalScale({v[0], v[1], v[2]});
+        }
+    }
+
+    void registerId(const json& n, Object* o, const std::string& path) {
+        if (!n.contains("id")) return;
+        if (!n["id"].is_string()) return fail(path + "/id", "expected a string");
+        std::string id = n["id"].get<std::string>();
+        if (!ids.emplace(id, o).second) fail(path + "/id", "the id \"" + id + "\" is used twice");
+    }
+
+    static const std::set<std::string>& objectKeys() {
+        static const std::set<std::string> k{"name", "id", "layer", "active", "position", "rotation", "scale",
+                                             "components", "children", "template", "overrides", "comment"};
+        return k;
+    }
+
+    void buildNode(const json& n, SceneObject* parent, const std::string& path) {
+        if (!n.is_object()) return fail(path, "expected an object, got " + kindOf(n));
+        for (auto it = n.begin(); it != n.end(); ++it)
+            if (!objectKeys().count(it.key())) fail(path + "/" + it.key(), "unknown key \"" + it.key() + "\"");
+        SceneObject* obj = nullptr;
+        if (n.contains("template")) {
+            if (!n["template"].is_string()) return fail(path + "/template", "expected a template path");
+            std::string tp = n["template"].get<std::string>();
+            std::string err;
+            TemplateRef nested = loadTemplate(tp, err);
+            if (!nested) return fail(path + "/template", "template \"" + tp + "\" cannot be loaded: " + err);
+            auto copies = copyTree(nested->root(), nullptr);
+            obj = copies.front().get();
+            if (parent) obj->transform().setParent(&parent->transform(), false);
+            tmpl->adoptTree(std::move(copies));
+            if (n.contains("components")) fail(path + "/components", "a template instance takes \"overrides\", not \"components\"");
+            if (n.contains("overrides")) overrides(n["overrides"], *obj, path + "/overrides");
+        } else {
+            std::string name = n.contains("name") && n["name"].is_string() ? n["name"].get<std::string>() : "Object";
+            obj = &tmpl->makeObject(name, parent);
+            if (n.contains("overrides")) fail(path + "/overrides", "\"overrides\" belong to a template instance");
+            if (n.contains("components")) {
+                const json& cs = n["components"];
+                if (!cs.is_array()) fail(path + "/components", "expected a list of components");
+                else
+                    for (std::size_t i = 0; i < cs.size(); ++i) component(cs[i], *obj, path + "/components/" + std::to_string(i));
+            }
+        }
+        applyTransform(n, *obj, path);
+        registerId(n, obj, path);
+        if (n.contains("children")) {
+            const json& ch = n["children"];
+            if (!ch.is_array()) fail(path + "/children", "expected a list of objects");
+            else
+                for (std::size_t i = 0; i < ch.size(); ++i) buildNode(ch[i], obj, path + "/children/" + std::to_string(i));
+        }
+    }
+
+    void component(const json& c, SceneObject& obj, const std::string& path) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            return fail(path, "expected a component {\"type\": \"Name\", \"fields\": {...}}");
+        for (auto it = c.begin(); it != c.end(); ++it)
+            if (it.key() != "type" && it.key() != "id" && it.key() != "fields" && it.key() != "enabled" && it.key() != "comment")
+                fail(path + "/" + it.key(), "unknown key \"" + it.key() + "\"");
+        std::string type = c["type"].get<std::string>();
+        const TypeInfo* info = TypeRegistry::find(type);
+        if (!info) return fail(path + "/type", "unknown component type \"" + type + "\"");
+        if (!info->create) return fail(path + "/type", "component type \"" + type + "\" cannot be created from data");
+        Component& comp = obj.addByType(*info);
+        if (c.contains("enabled")) {
+            if (c["enabled"].is_boolean()) comp.setEnabled(c["enabled"].get<bool>());
+            else fail(path + "/enabled", "expected a boolean");
+        }
+        registerId(c, &comp, path);
+        if (c.contains("fields")) {
+            if (!c["fields"].is_object()) fail(path + "/fields", "expected an object of field values");
+            else fieldJobs.push_back({&comp, &c["fields"], path + "/fields"});
+        }
+    }
+
+    void overrides(const json& o, SceneObject& root, const std::string& path) {
+        if (!o.is_object()) return fail(path, "expected {\"Type\": {fields}} or {\"Child/Path:Type\": {fields}}");
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            std::string key = it.key();
+            std::string objPath, type = key;
+            if (auto colon = key.rfind(':'); colon != std::string::npos) {
+                objPath = key.substr(0, colon);
+                type = key.substr(colon + 1);
+            }
+            SceneObject* target = &root;
+            std::stringstream ss(objPath);
+            std::string part;
+            while (!objPath.empty() && std::getline(ss, part, '/')) {
+                SceneObject* next = nullptr;
+                for (auto* ch : target->transform().children())
+                    if (ch->object().name == part) next = &ch->object();
+                if (!next) {
+                    fail(path + "/" + key, "the template has no child \"" + part + "\"");
+                    target = nullptr;
+                    break;
+                }
+                target = next;
+            }
+            if (!target) continue;
+            Component* comp = nullptr;
+            for (auto& c : target->components())
+                if (c->typeInfo().name == type) comp = c.get();
+            if (!comp) {
+                fail(path + "/" + key, "the template object \"" + target->name + "\" has no " + type);
+                continue;
+            }
+            if (!it.value().is_object()) {
+                fail(path + "/" + key, "expected an object of field values");
+                continue;
+            }
+            fieldJobs.push_back({comp, &it.value(), path + "/" + key});
+        }
+    }
+
+    void applyFields() {
+        for (auto& job : fieldJobs) {
+            const TypeInfo& info = job.comp->typeInfo();
+            for (auto it = job.fields->begin(); it != job.fields->end(); ++it) {
+                const FieldInfo* f = info.findField(it.key());
+                std::string fp = job.path + "/" + it.key();
+                if (!f) {
+                    fail(fp, "unknown field \"" + it.key() + "\" of " + info.name);
+                    continue;
+                }
+                setValue(it.value(), *f->type, f->address(static_cast<void*>(job.comp)), fp);
+            }
+        }
+        for (auto& p : pending) resolveRef(p);
+    }
+
+    std::vector<TemplateRef> keepAlive;
+};
+
+std::string joinErrors(const std::vector<std::string>& errors) {
+    std::string out;
+    for (std::size_t i = 0; i < errors.size(); ++i) out += (i ? "\n" : "") + errors[i];
+    return out;
+}
+
+}  // namespace
+
+TemplateRef buildFromJson(const json& root, const std::string& label, std::string& error, bool scene) {
+    auto t = std::make_shared<Template>(label);
+    Builder b;
+    b.file = label;
+    b.tmpl = t.get();
+    if (scene) {
+        if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
+            error = label + ": at /: expected a scene {\"objects\": [...]}";
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < root["objects"].size(); ++i) b.buildNode(root["objects"][i], nullptr, "/objects/" + std::to_string(i));
+    } else {
+        b.buildNode(root, nullptr, "");
+    }
+    if (b.errors.empty()) b.applyFields();
+    if (!b.errors.empty()) {
+        error = joinErrors(b.errors);
+        return nullptr;
+    }
+    if (t->empty()) {
+        error = label + ": at /: the file holds no object";
+        return nullptr;
+    }
+    return t;
+}
+
+bool parseJson(const std::string& text, const std::string& label, json& out, std::string& error) {
+    try {
+        out = json::parse(text);
+        return true;
+    } catch (const json::parse_error& e) {
+        error = label + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+}
+
+TemplateRef buildTemplate(const std::string& text, const std::string& label, std::string& error) {
+    json j;
+    if (!parseJson(text, label, j, error)) return nullptr;
+    return buildFromJson(j, label, error, false);
+}
+
+TemplateRef loadTemplate(const std::string& assetPath, std::string& error) {
+    auto it = g_cache.find(assetPath);
+    if (it != g_cache.end()) return it->second;
+    std::string file = assetFile(assetPath);
+    if (g_loading.count(file)) {
+        error = file + ": the template contains itself";
+        return nullptr;
+    }
+    std::string text;
+    if (!readFile(file, text, error)) return nullptr;
+    g_loading.insert(file);
+    TemplateRef t = buildTemplate(text, file, error);
+    g_loading.erase(file);
+    if (t) g_cache[assetPath] = t;
+    return t;
+}
+
+bool loadSceneFile(Scene& scene, const std::string& assetPath, std::string& error) {
+    std::string file = assetFile(assetPath);
+    std::string text;
+    if (!readFile(file, text, error)) return false;
+    json j;
+    if (!parseJson(text, file, j, error)) return false;
+    TemplateRef t = buildFromJson(j, file, error, true);
+    if (!t) return false;
+    scene.instantiateAll(*t);
+    return true;
+}
+
+bool validateFile(const std::string& filePath, std::vector<std::string>& problems) {
+    std::string text, error;
+    if (!readFile(filePath, text, error)) {
+        problems.push_back(error);
+        return false;
+    }
+    json j;
+    if (!parseJson(text, filePath, j, error)) {
+        problems.push_back(error);
+        return false;
+    }
+    bool scene = j.is_object() && j.contains("objects");
+    if (!buildFromJson(j, filePath, error, scene)) {
+        std::stringstream ss(error);
+        std::string line;
+        while (std::getline(ss, line)) problems.push_back(line);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace puff::data
