@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/assets.h"
+#include "platform/prefs/prefs.h"
 
 namespace puffapp {
 
@@ -17,19 +18,28 @@ int runGame(const Options& o) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
         return 1;
     }
+    if (!openProgress(o.dataDir, err)) {
+        std::fprintf(stderr, "puffshot: %s\n", err.c_str());
+        return 1;
+    }
+    puff::Prefs::installExitHandlers();
     puff::Engine engine({.scenes = {"scenes/Game"}, .seed = o.seed});
     engine.setSceneLoader(puff::data::loadSceneFile);
+    // Progress is saved whenever a scene loads, and at exit.
+    engine.addHook(puff::Phase::SceneLoaded, [](float) { puff::Prefs::instance().save(); });
     if (!engine.loadScene(0, &err)) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
         return 1;
     }
     const int frames = o.frames > 0 ? o.frames : 600;
-    engine.runFrames(frames);
+    for (int i = 0; i < frames; ++i) {
+        engine.frame(1.0 / 60.0);
+        if (puff::Prefs::pollSignals()) break;
+    }
     std::printf("ran %d frames, %.2f game seconds\n", frames, puff::Time::time());
+    puff::Prefs::close();
     return 0;
 }
 
-int runProgressShow(const Options&) { return 1; }
-int runProgressReset(const Options&) { return 1; }
 
 }  // namespace puffapp

@@ -2,9 +2,9 @@
 
 namespace puff {
 namespace detail {
-std::vector<Slot> g_slots;
+std::vector<Slot>& g_slots = *new std::vector<Slot>();
 namespace {
-std::vector<std::uint32_t> g_free;
+std::vector<std::uint32_t>& g_free = *new std::vector<std::uint32_t>();
 std::size_t g_live = 0;
 }  // namespace
 }  // namespace detail

@@ -30,7 +30,8 @@ struct Slot {
     Object* object;
     std::uint32_t generation;
 };
-extern std::vector<Slot> g_slots;
+// Never freed: objects held by statics (caches, Instance slots) may die after it would.
+extern std::vector<Slot>& g_slots;
 inline bool slotAlive(std::uint32_t index, std::uint32_t gen) {
     return index < g_slots.size() && g_slots[index].generation == gen && gen != 0;
 }

@@ -1,0 +1,105 @@
+// The persisted key-value store of ints, floats and strings. Entries live in memory; save()
+// writes what changed since the last save to prefs.sqlite in one transaction (WAL journal,
+// synchronous=FULL), so a save that returned survives a kill or a power cut.
+//
+// The game reaches one process-wide store through Prefs::instance(); the app binds it at
+// start-up with Prefs::open(dataDir) (throws PrefsError when the directory or file cannot be
+// used: print the message and exit non-zero). Tests bind Prefs::openInMemory(), and tamper
+// with entries by writing them through the plain setters below, as a player editing the
+// file would. Main thread only.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace puff {
+
+class PrefsFile;
+
+enum class PrefType { Int, Float, String };
+
+class Prefs {
+public:
+    using Value = std::variant<std::int32_t, float, std::string>;
+    using Table = std::map<std::string, Value, std::less<>>;
+
+    // ---- the process-wide store
+
+    // Opens prefs.sqlite in dataDir (see data_dir.h for how the app finds it) and binds it,
+    // closing (and saving) any store bound before. A damaged file is moved aside and the
+    // store starts empty. Throws PrefsError when the directory or file cannot be used.
+    static Prefs& open(const std::filesystem::path& dataDir);
+    // Binds a fresh store that keeps nothing on disk.
+    static Prefs& openInMemory();
+    // The bound store. Used before anything was bound, it binds an in-memory store and
+    // warns, so that nothing crashes; the app must open the real one at start-up.
+    static Prefs& instance();
+    static bool isOpen();
+    // Saves and unbinds the process-wide store. False when the last save failed.
+    static bool close();
+
+    // Saves the bound store at normal exit, and turns SIGINT/SIGTERM into a quit request
+    // that pollSignals() sees (the handler only sets a flag; nothing is written inside it).
+    // A second signal of the same kind ends the process at once. Safe to call twice.
+    static void installExitHandlers();
+    // Called by the main loop every frame: after SIGINT/SIGTERM it saves the bound store
+    // and returns true, meaning the app should quit now.
+    static bool pollSignals();
+
+    // ---- stores of their own (tools, tests, benchmarks)
+
+    static std::unique_ptr<Prefs> openFile(const std::filesystem::path& dataDir);
+    static std::unique_ptr<Prefs> inMemory();
+    // The file name inside the data directory.
+    static constexpr const char* kFileName = "prefs.sqlite";
+
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    // ---- entries. A key holds one type at a time; setting it under another type replaces
+    // it. A read of an absent key, or of a key stored under another type, gives 0, 0.0 or "".
+
+    void setInt(std::string_view key, std::int32_t value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+    std::int32_t getInt(std::string_view key) const;
+    float getFloat(std::string_view key) const;
+    std::string getString(std::string_view key) const;
+    bool hasKey(std::string_view key) const;
+    std::optional<PrefType> typeOf(std::string_view key) const;
+    // Every key, in byte order.
+    std::vector<std::string> keys() const;
+    void deleteKey(std::string_view key);
+    void deleteAll();
+
+    // Writes what changed since the last save; does nothing when nothing changed. On
+    // failure it logs an error naming the file, keeps the changes and tries them again at
+    // the next save, and returns false.
+    bool save();
+    bool hasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
+    // Transactions committed to disk so far (0 for an in-memory store).
+    std::uint64_t commitCount() const { return commits_; }
+    // prefs.sqlite of this store; empty in memory.
+    const std::filesystem::path& filePath() const { return path_; }
+
+private:
+    Prefs();
+    void put(std::string_view key, Value value);
+
+    Table table_;
+    std::set<std::string, std::less<>> dirty_;  // set or deleted since the last save
+    bool clearAll_ = false;                     // deleteAll since the last save
+    std::uint64_t commits_ = 0;
+    std::filesystem::path path_;
+    std::unique_ptr<PrefsFile> file_;
+};
+
+}  // namespace puff
