@@ -20,6 +20,8 @@ struct LoadHandle::State {
 };
 
 namespace {
+bool g_worker = true;
+
 std::map<std::string, TemplateRef>& loaded() {
     static std::map<std::string, TemplateRef> m;
     return m;
@@ -30,7 +32,7 @@ bool LoadHandle::done() {
     if (!s_) return false;
     if (s_->finished) return true;
     if (s_->parsed.valid()) {
-        if (s_->parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        if (s_->parsed.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return false;
         auto [doc, err] = s_->parsed.get();
         if (doc) {
             s_->result = buildFromJson(*doc, s_->file, s_->error, false);
@@ -66,15 +68,18 @@ LoadHandle Catalogue::loadAsync(const std::string& name) {
     s->file = fileFor(name);
     std::string file = s->file;
     // Reading and parsing happen on a worker; objects are made on the main thread only.
-    s->parsed = std::async(std::launch::async, [file]() -> std::pair<std::shared_ptr<nlohmann::json>, std::string> {
+    s->parsed = std::async(g_worker ? std::launch::async : std::launch::deferred, [file]() -> std::pair<std::shared_ptr<nlohmann::json>, std::string> {
         std::string text, err;
         if (!readFile(file, text, err)) return {nullptr, err};
         auto doc = std::make_shared<nlohmann::json>();
         if (!parseJson(text, file, *doc, err)) return {nullptr, err};
         return {doc, {}};
     });
+    if (!g_worker) s->parsed.wait();  // deferred: runs here and now
     return LoadHandle(s);
 }
+
+void Catalogue::setWorkerThread(bool on) { g_worker = on; }
 
 void Catalogue::release(const TemplateRef& t) {
     auto& m = loaded();

@@ -36,6 +36,9 @@ public:
     static void release(const TemplateRef& t);
     static std::string fileFor(const std::string& name);
     static std::size_t loadedCount();
+    // Off: files are read and parsed inside loadAsync, so a load completes at the first
+    // poll whatever the machine's speed (headless runs and tests stay reproducible).
+    static void setWorkerThread(bool on);
 };
 
 }  // namespace puff::data

@@ -1,0 +1,95 @@
+#include "game/run/LevelManager.h"
+
+#include "game/storage/GamePrefs.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/value_type.h"
+#include "platform/data/catalogue.h"
+
+PUFF_DEFINE(LevelManager, puff::Behaviour)
+
+void LevelManager::describe(puff::Schema<LevelManager>& s) {
+    s.field("AutoInit", &LevelManager::AutoInit)
+        .field("InitNeededLevel", &LevelManager::InitNeededLevel)
+        .field("neededLevel", &LevelManager::neededLevel)
+        .field("CountLevel", &LevelManager::CountLevel)
+        .field("OnLoaded", &LevelManager::OnLoaded)
+        .field("Splash", &LevelManager::Splash)
+        .op("Init", &LevelManager::Init)
+        .op("EnableSplashEarlier", &LevelManager::EnableSplashEarlier)
+        .op("SetLoaded", &LevelManager::SetLoaded);
+}
+
+int LevelManager::TemplateNumber(int level, int count) {
+    if (count < 1) {
+        puff::log::warn("CountLevel must be positive; using 30");
+        count = 30;
+    }
+    return ((level % count) + count) % count + 1;
+}
+
+void LevelManager::onCreate() {
+    if (Instance && Instance.get() != this) {
+        // The loader of the previous scene lives on; it does the work and this copy goes.
+        Instance->creationSteps();
+        scene()->destroy(object());
+        return;
+    }
+    creationSteps();
+}
+
+void LevelManager::creationSteps() {
+    OnLoaded.clear();  // the listeners belonged to the scene that was unloaded
+    Instance = this;
+    if (AutoInit) {
+        if (InitNeededLevel) GamePrefs::SetCurrentLevel(neededLevel);
+        if (Splash) Splash->setActive(true);
+        Init();
+    }
+    object().surviveReload();
+}
+
+void LevelManager::EnableSplashEarlier() {
+    if (Splash) Splash->setActive(true);
+}
+
+void LevelManager::SetLoaded() {
+    if (Splash) Splash->setActive(false);
+    OnLoaded.raise();
+}
+
+void LevelManager::Init() {
+    const int n = TemplateNumber(GamePrefs::GetCurrentLevel(), CountLevel);
+    ++request_;
+    if (n == OldLoadedLevel && curentObj && loadedNumber_ == n) {
+        Place(curentObj);
+    } else {
+        startRoutine(WaitUntilFinish(n, request_));
+    }
+    OldLoadedLevel = n;
+}
+
+void LevelManager::Place(const puff::TemplateRef& t) {
+    scene()->instantiate(*t);
+    invoke("SetLoaded", 0.1f);
+}
+
+puff::Routine LevelManager::WaitUntilFinish(int number, long request) {
+    auto handle = puff::data::Catalogue::loadAsync("Level" + std::to_string(number));
+    co_await puff::endOfFrame();
+    while (!handle.done()) co_await puff::endOfFrame();
+    co_await puff::endOfFrame();
+    if (!handle.ok()) {
+        puff::log::error("Level" + std::to_string(number) + " failed to load: " + handle.error());
+        co_return;
+    }
+    if (request != request_) {
+        // A newer request took over while this one loaded; it places its own level.
+        co_return;
+    }
+    puff::TemplateRef loaded = handle.result();
+    Place(loaded);
+    if (curentObj && curentObj != loaded) puff::data::Catalogue::release(curentObj);
+    curentObj = loaded;
+    loadedNumber_ = number;
+}

@@ -1,0 +1,40 @@
+// The level loader: turns the stored level number into level content, survives scene
+// reloads, and raises OnLoaded shortly after the level is in place.
+#pragma once
+#include "platform/core/event.h"
+#include "platform/core/object.h"
+#include "platform/core/template.h"
+
+class LevelManager final : public puff::Behaviour {
+    PUFF_TYPE(LevelManager)
+public:
+    static inline puff::Ref<LevelManager> Instance;
+
+    bool AutoInit = true;
+    bool InitNeededLevel = false;
+    int neededLevel = 0;
+    int CountLevel = 30;
+    puff::TemplateRef curentObj;
+    puff::Event OnLoaded;
+    int OldLoadedLevel = -10;
+    puff::Ref<puff::SceneObject> Splash;
+
+    void Init();
+    void EnableSplashEarlier();
+    void SetLoaded();
+
+    // The template number for a stored level number: (level mod count) + 1.
+    static int TemplateNumber(int level, int count);
+
+    static void describe(puff::Schema<LevelManager>& s);
+
+protected:
+    void onCreate() override;
+
+private:
+    void creationSteps();
+    void Place(const puff::TemplateRef& t);
+    puff::Routine WaitUntilFinish(int number, long request);
+    int loadedNumber_ = -10;  // template number that curentObj holds
+    long request_ = 0;        // the newest load request; older ones place nothing
+};
