@@ -5,7 +5,10 @@
 #include "app/setup.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/ads/ads.h"
+#include "platform/ads/stand_in_ads.h"
 #include "platform/data/assets.h"
+#include "platform/data/catalogue.h"
 #include "platform/prefs/prefs.h"
 
 namespace puffapp {
@@ -23,8 +26,22 @@ int runGame(const Options& o) {
         return 1;
     }
     puff::Prefs::installExitHandlers();
+    // The advertisement stand-in: settings from the "ads" section, policy from --ads.
+    puff::StandInSettings adsSettings;
+    if (!readAdsSettings(adsSettings, err)) {
+        std::fprintf(stderr, "puffshot: %s\n", err.c_str());
+        return 1;
+    }
+    puff::parseAdsPolicy(o.ads, adsSettings.policy);
+    adsSettings.windowed = !o.headless;
+    puff::StandInAds ads(adsSettings, dataDir());
+    puff::ScopedAds useAds(ads);
+    // Headless runs read level files inline so that every run takes the same frames.
+    puff::data::Catalogue::setWorkerThread(!o.headless);
     puff::Engine engine({.scenes = {"scenes/Game"}, .seed = o.seed});
     engine.setSceneLoader(puff::data::loadSceneFile);
+    ads.setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
+    engine.addHook(puff::Phase::FrameBegin, [&ads](float) { ads.pump(puff::Time::realtime()); });
     // Progress is saved whenever a scene loads, and at exit.
     engine.addHook(puff::Phase::SceneLoaded, [](float) { puff::Prefs::instance().save(); });
     if (!engine.loadScene(0, &err)) {

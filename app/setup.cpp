@@ -1,5 +1,8 @@
 #include "app/setup.h"
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "app/registry.h"
 #include "game/storage/StorageSettings.h"
 #include "game/storage/xPrefs.h"
@@ -38,5 +41,23 @@ bool openProgress(const std::string& flag, std::string& error) {
 }
 
 const std::string& dataDir() { return g_dataDir; }
+
+bool readAdsSettings(puff::StandInSettings& out, std::string& error) {
+    const std::string file = puff::data::assetRoot() + "/settings.json";
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": cannot open file";
+        return false;
+    }
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = file + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    if (!j.contains("ads")) return true;
+    return puff::readStandInSettings(j["ads"].dump(), file + " (ads)", out, error);
+}
 
 }  // namespace puffapp
