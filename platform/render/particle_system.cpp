@@ -1,0 +1,147 @@
+#include "platform/render/particle_system.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace puff {
+
+namespace {
+constexpr float Gravity = 9.81f;
+// Large steps are cut into pieces so a long frame does not fling particles through the floor.
+constexpr float MaxStep = 1.0f / 30.0f;
+// Longer steps than this are simulated as this much (a paused game resuming, say).
+constexpr float MaxSimulated = 10.0f;
+}  // namespace
+
+ParticleSystem::ParticleSystem(ParticleSettings settings)
+    : settings_(std::move(settings)), rng_(0x9E3779B97F4A7C15ull ^ settings_.seed) {}
+
+float ParticleSystem::random01() {
+    // xorshift64*: small, fast and the same on every platform for a given seed.
+    rng_ ^= rng_ >> 12;
+    rng_ ^= rng_ << 25;
+    rng_ ^= rng_ >> 27;
+    const uint64_t r = rng_ * 2685821657736338717ull;
+    return static_cast<float>(r >> 40) / static_cast<float>(1ull << 24);
+}
+
+void ParticleSystem::play() {
+    playing_ = true;
+    cycleTime_ = 0.0f;
+    emitDebt_ = 0.0f;
+    for (int i = 0; i < settings_.burstCount; ++i) emitOne();
+    rebuildBillboards();
+}
+
+void ParticleSystem::stop(bool clear) {
+    playing_ = false;
+    if (clear) {
+        particles_.clear();
+        billboards_.clear();
+    }
+}
+
+void ParticleSystem::setEmitter(const glm::mat4& world) { emitter_ = world; }
+
+void ParticleSystem::setEmitPoints(std::vector<glm::vec3> points) { emitPoints_ = std::move(points); }
+
+void ParticleSystem::emitOne() {
+    if (static_cast<int>(particles_.size()) >= std::max(settings_.maxParticles, 0)) return;
+    Particle p{};
+    const glm::vec3 origin(emitter_[3]);
+    if (!emitPoints_.empty()) {
+        const auto i = std::min(static_cast<size_t>(random01() * static_cast<float>(emitPoints_.size())),
+                                emitPoints_.size() - 1);
+        p.position = emitPoints_[i];
+    } else {
+        p.position = origin;
+        if (settings_.emitRadius > 0.0f) {
+            // Uniform inside the sphere by rejection.
+            for (int tries = 0; tries < 8; ++tries) {
+                const glm::vec3 q(random01() * 2 - 1, random01() * 2 - 1, random01() * 2 - 1);
+                if (glm::dot(q, q) <= 1.0f) {
+                    p.position += q * settings_.emitRadius;
+                    break;
+                }
+            }
+        }
+    }
+    // A direction inside the cone around the emitter's +Y.
+    const float spread = glm::radians(std::clamp(settings_.spreadDegrees, 0.0f, 180.0f));
+    const float cosMax = std::cos(spread);
+    const float cosT = 1.0f - random01() * (1.0f - cosMax);
+    const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
+    const float phi = random01() * glm::two_pi<float>();
+    const glm::vec3 local(sinT * std::cos(phi), cosT, sinT * std::sin(phi));
+    glm::vec3 dir = glm::mat3(emitter_) * local;
+    const float len = glm::length(dir);
+    dir = len > 1e-8f ? dir / len : glm::vec3(0.0f, 1.0f, 0.0f);
+    const float speed = settings_.startSpeed * (1.0f + settings_.speedJitter * (random01() * 2 - 1));
+    p.velocity = dir * speed;
+    p.lifetime = std::max(1e-3f, settings_.lifetime * (1.0f + settings_.lifetimeJitter * (random01() * 2 - 1)));
+    p.age = 0.0f;
+    particles_.push_back(p);
+}
+
+void ParticleSystem::simulate(float dt) {
+    const float total = dt * std::max(settings_.simulationSpeed, 0.0f);
+    if (!(total > 0.0f)) return;  // also refuses NaN
+    float left = std::min(total, MaxSimulated);
+    while (left > 0.0f) {
+        const float h = std::min(left, MaxStep);
+        left -= h;
+
+        // Age and move what is out.
+        const glm::vec3 g(0.0f, -Gravity * settings_.gravityModifier, 0.0f);
+        const float keep = std::max(0.0f, 1.0f - settings_.drag * h);
+        for (Particle& p : particles_) {
+            p.age += h;
+            p.velocity = (p.velocity + g * h) * keep;
+            p.position += p.velocity * h;
+        }
+        std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+
+        // Emit for this piece of the cycle.
+        if (playing_) {
+            const float cycle = std::max(settings_.duration, 1e-3f);
+            float step = h;
+            while (step > 0.0f && playing_) {
+                const float inCycle = std::clamp(cycle - cycleTime_, 0.0f, step);
+                emitDebt_ += inCycle * std::max(settings_.emissionRate, 0.0f);
+                while (emitDebt_ >= 1.0f) {
+                    emitOne();
+                    emitDebt_ -= 1.0f;
+                }
+                cycleTime_ += inCycle;
+                step -= inCycle;
+                if (cycleTime_ >= cycle) {
+                    if (settings_.looping) {
+                        cycleTime_ = 0.0f;
+                        for (int i = 0; i < settings_.burstCount; ++i) emitOne();
+                    } else {
+                        playing_ = false;
+                    }
+                }
+            }
+        }
+    }
+    rebuildBillboards();
+}
+
+void ParticleSystem::rebuildBillboards() {
+    billboards_.resize(particles_.size());
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        const Particle& p = particles_[i];
+        const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+        billboards_[i] = Billboard{p.position, glm::mix(settings_.startSize, settings_.endSize, t),
+                                   glm::mix(settings_.startColor, settings_.endColor, t)};
+    }
+}
+
+ParticleDraw ParticleSystem::drawItem() const {
+    return ParticleDraw{billboards_, settings_.texture.get(), settings_.additive};
+}
+
+}  // namespace puff

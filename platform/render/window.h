@@ -1,0 +1,69 @@
+// The game window: an SDL2 window with an OpenGL 3.3 core context. Works without a display
+// when SDL_VIDEODRIVER=offscreen asks for it (Mesa still gives a real context); without a
+// display and without that request, creation fails rather than open an invisible window.
+// One window at a time; destroy the UI layer and renderer before it.
+#pragma once
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+
+namespace puff {
+
+struct WindowDesc {
+    std::string title = "Puffshot";
+    int width = 720;  // portrait by default
+    int height = 1280;
+    bool resizable = true;
+    bool vsync = true;
+    bool hidden = false;  // for tests and offscreen rendering
+    int msaaSamples = 4;  // 0 turns multisampling off; dropped silently if the driver refuses
+};
+
+class Window {
+public:
+    // Null with a one-line reason in `error` when no display or GL context can be had.
+    static std::unique_ptr<Window> create(const WindowDesc& desc, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Size of the default framebuffer in pixels (may differ from the window size on HiDPI).
+    glm::ivec2 drawableSize() const;
+    glm::ivec2 windowSize() const;
+    int msaaSamples() const;
+    const std::string& videoDriver() const;  // "x11", "wayland", "offscreen", ...
+    std::string glDescription() const;  // version and renderer, for the log
+
+    bool setVsync(bool on);
+    void setTitle(const std::string& title);
+
+    // Pumps SDL events, hands each to `sink` (the input layer), and returns false once the
+    // user asked to close the window.
+    bool pollEvents(const std::function<void(const SDL_Event&)>& sink = {});
+    bool closeRequested() const;
+
+    void swap();
+
+    // Reads the default framebuffer as drawn so far this frame (call before swap()), rows top
+    // first, alpha forced opaque.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    // The same, written as a PNG. False with the file and reason in `error`.
+    bool screenshot(const std::string& path, std::string& error) const;
+
+    // The SDL_Window* and SDL_GLContext behind this window, for the UI and input layers.
+    void* sdlWindow() const;
+    void* glContext() const;
+
+private:
+    Window();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace puff

@@ -1,0 +1,91 @@
+#include "platform/render/global_shader.h"
+#include "platform/render/material.h"
+#include "platform/render/sky_backdrop.h"
+#include "platform/render/texture.h"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
+
+namespace puff {
+namespace {
+
+TEST(Material, SharedReferenceSeesChangesButCloneIsItsOwn) {
+    MaterialRef shared = Material::create("enemy", {1, 0, 0, 1});
+    shared->setFloat(Material::ChangeFloat, 0.25f);
+    MaterialRef alsoShared = shared;
+    MaterialRef own = shared->clone();
+
+    shared->color = {0, 1, 0, 1};
+    own->setFloat(Material::ChangeFloat, 0.9f);
+
+    EXPECT_EQ(alsoShared->color, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(own->color, glm::vec4(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(shared->getFloat(Material::ChangeFloat), 0.25f);
+    EXPECT_FLOAT_EQ(own->getFloat(Material::ChangeFloat), 0.9f);
+    EXPECT_FLOAT_EQ(own->getFloat("_Missing", 7.0f), 7.0f);
+    EXPECT_FALSE(own->hasFloat("_Missing"));
+}
+
+TEST(GlobalShader, DefaultsAndNullTextureFallBackToWhite) {
+    GlobalShader::reset();
+    EXPECT_EQ(GlobalShader::color(GlobalShader::MainColor), glm::vec4(1, 1, 1, 0));
+    EXPECT_EQ(GlobalShader::texture(GlobalShader::MainTexture), Texture::white());
+
+    const TextureRef red = Texture::solid({1, 0, 0, 1});
+    GlobalShader::setColor(GlobalShader::MainColor, {0.2f, 0.4f, 0.6f, 1.0f});
+    GlobalShader::setTexture(GlobalShader::MainTexture, red);
+    GlobalShader::setFloat("_Pulse", 3.0f);
+    EXPECT_EQ(GlobalShader::color("_ColorMainGl"), glm::vec4(0.2f, 0.4f, 0.6f, 1.0f));
+    EXPECT_EQ(GlobalShader::texture("_MainTexGl"), red);
+    EXPECT_FLOAT_EQ(GlobalShader::getFloat("_Pulse"), 3.0f);
+
+    GlobalShader::setTexture(GlobalShader::MainTexture, nullptr);
+    EXPECT_EQ(GlobalShader::texture(GlobalShader::MainTexture), Texture::white());
+    GlobalShader::reset();
+}
+
+TEST(SkyBackdrop, EvaluatesSortedKeysAndHoldsTheEnds) {
+    SkyBackdrop sky{{{1.0f, {0, 0, 1}}, {0.25f, {1, 0, 0}}, {0.75f, {0, 1, 0}}}};
+    EXPECT_EQ(sky.evaluate(0.0f), glm::vec3(1, 0, 0));
+    EXPECT_EQ(sky.evaluate(2.0f), glm::vec3(0, 0, 1));
+    const glm::vec3 mid = sky.evaluate(0.5f);
+    EXPECT_NEAR(mid.r, 0.5f, 1e-6f);
+    EXPECT_NEAR(mid.g, 0.5f, 1e-6f);
+    EXPECT_EQ(SkyBackdrop{}.evaluate(0.5f), glm::vec3(0));
+}
+
+TEST(Texture, RejectsWrongSizesAndNamesUnreadableFiles) {
+    std::string err;
+    EXPECT_EQ(Texture::fromPixels(2, 2, std::vector<uint8_t>(15), err), nullptr);
+    EXPECT_NE(err.find("2x2"), std::string::npos);
+
+    err.clear();
+    EXPECT_EQ(Texture::load("/nonexistent/flag.png", err), nullptr);
+    EXPECT_NE(err.find("/nonexistent/flag.png"), std::string::npos);
+    EXPECT_EQ(err.find('\n'), std::string::npos);
+
+    const TextureRef t = Texture::solid({1, 0, 0, 1});
+    EXPECT_FALSE(t->setPixels(4, 4, std::vector<uint8_t>(10)));
+    EXPECT_EQ(t->width(), 1);
+}
+
+TEST(Texture, LoadsPngRowsTopFirst) {
+    const auto path = std::filesystem::temp_directory_path() / "puff_texture_test.png";
+    // 1×2: red on top, blue below.
+    const uint8_t px[] = {255, 0, 0, 255, 0, 0, 255, 128};
+    ASSERT_NE(stbi_write_png(path.c_str(), 1, 2, 4, px, 4), 0);
+    std::string err;
+    const TextureRef t = Texture::load(path.string(), err);
+    ASSERT_NE(t, nullptr) << err;
+    EXPECT_EQ(t->width(), 1);
+    EXPECT_EQ(t->height(), 2);
+    EXPECT_EQ(t->pixel(0, 0), glm::vec4(1, 0, 0, 1));
+    EXPECT_NEAR(t->pixel(0, 1).a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(t->pixel(5, 9), t->pixel(0, 1));  // clamped to the edge
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace puff
