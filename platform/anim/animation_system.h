@@ -1,0 +1,40 @@
+// Steps every enabled animator once a frame in the engine's Animation phase, on game time
+// (real time for animators that ask for it). Create it after the Engine and destroy it
+// before; animators stand still while there is none.
+#pragma once
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace puff {
+
+class Animator;
+
+class AnimationSystem {
+public:
+    explicit AnimationSystem(Engine& engine);
+    ~AnimationSystem();
+    AnimationSystem(const AnimationSystem&) = delete;
+    AnimationSystem& operator=(const AnimationSystem&) = delete;
+
+    static AnimationSystem* instance();
+
+    // One step of every enabled animator, in the order they were enabled.
+    void update(float gameDelta, float realDelta);
+
+private:
+    Engine& engine_;
+    int hook_ = 0;
+    AnimationSystem* previous_ = nullptr;
+};
+
+// Registers the animation component types for data files.
+void registerAnimTypes();
+
+namespace detail {
+// The enabled animators, kept by the animators themselves.
+void addAnimator(Animator& a);
+void removeAnimator(Animator& a);
+}  // namespace detail
+
+}  // namespace puff
