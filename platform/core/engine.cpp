@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -27,18 +28,32 @@ Engine* Engine::current() { return g_current; }
 
 int Engine::addHook(Phase p, Hook h) {
     int id = nextHook_++;
-    hooks_[static_cast<int>(p)].push_back({id, std::move(h)});
+    hooks_[static_cast<int>(p)].push_back({id, std::make_shared<Hook>(std::move(h))});
     return id;
 }
 
 void Engine::removeHook(int id) {
     for (auto& list : hooks_)
-        list.erase(std::remove_if(list.begin(), list.end(), [id](const HookEntry& e) { return e.id == id; }), list.end());
+        for (auto& e : list)
+            if (e.id == id) {
+                e.fn.reset();
+                hooksRemoved_ = true;
+            }
+    if (runningHooks_ > 0 || !hooksRemoved_) return;
+    for (auto& list : hooks_)
+        list.erase(std::remove_if(list.begin(), list.end(), [](const HookEntry& e) { return !e.fn; }), list.end());
+    hooksRemoved_ = false;
 }
 
 void Engine::runHooks(Phase p, float arg) {
     auto& list = hooks_[static_cast<int>(p)];
-    for (std::size_t i = 0; i < list.size(); ++i) list[i].fn(arg);
+    ++runningHooks_;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::shared_ptr<Hook> fn = list[i].fn;  // the list may grow while it runs
+        if (fn) (*fn)(arg);
+    }
+    --runningHooks_;
+    if (runningHooks_ == 0 && hooksRemoved_) removeHook(0);  // no hook has id 0: this only sweeps
 }
 
 bool Engine::loadScene(int index, std::string* error) {
@@ -47,21 +62,29 @@ bool Engine::loadScene(int index, std::string* error) {
     return lastLoadError_.empty();
 }
 
-void Engine::requestLoadScene(int index) { pendingLoad_ = index; }
+void Engine::requestLoadScene(int index) {
+    if (index < 0) {  // -1 would read as "nothing pending"
+        lastLoadError_ = "no scene with index " + std::to_string(index);
+        log::error(lastLoadError_);
+        return;
+    }
+    pendingLoad_ = index;
+}
 
 void Engine::doLoad(int index) {
     pendingLoad_ = -1;
     lastLoadError_.clear();
-    scene_->unloadAllButSurvivors();
-    runHooks(Phase::SceneUnloaded, 0);
-    auto& st = Time::state();
-    st.scale = 1;  // a run never inherits slow motion or an advertisement pause
-    st.sceneLoadTime = st.time;
+    // A request for a scene that does not exist leaves the current one as it is.
     if (index < 0 || index >= static_cast<int>(cfg_.scenes.size())) {
         lastLoadError_ = "no scene with index " + std::to_string(index);
         log::error(lastLoadError_);
         return;
     }
+    scene_->unloadAllButSurvivors();
+    runHooks(Phase::SceneUnloaded, 0);
+    auto& st = Time::state();
+    st.scale = 1;  // a run never inherits slow motion or an advertisement pause
+    st.sceneLoadTime = st.time;
     sceneIndex_ = index;
     if (loader_) {
         std::string err;
@@ -75,7 +98,7 @@ void Engine::doLoad(int index) {
 
 void Engine::frame(double realDelta) {
     auto& st = Time::state();
-    if (realDelta < 0) realDelta = 0;
+    if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
     st.frame += 1;
     st.real += realDelta;
     st.unscaledDelta = static_cast<float>(std::min(realDelta, static_cast<double>(Time::kMaxFrame)));

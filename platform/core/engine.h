@@ -74,12 +74,16 @@ private:
 
     EngineConfig cfg_;
     std::unique_ptr<Scene> scene_;
+    // Shared so that a hook removed (even by itself) while hooks run stays whole until it
+    // returns; removed entries are only marked then, and erased once no phase is running.
     struct HookEntry {
         int id;
-        Hook fn;
+        std::shared_ptr<Hook> fn;
     };
     std::vector<HookEntry> hooks_[static_cast<int>(Phase::Count)];
     int nextHook_ = 1;
+    int runningHooks_ = 0;
+    bool hooksRemoved_ = false;
     SceneLoader loader_;
     int pendingLoad_ = -1;
     int sceneIndex_ = -1;

@@ -7,9 +7,11 @@
 namespace puff {
 
 void Event::raise() {
+    const std::uint64_t clears = clears_;
     if (!persistent.empty()) {
         auto calls = persistent;
         for (auto& c : calls) {
+            if (clears_ != clears) return;
             Object* t = c.target.get();
             if (!t) continue;
             callOperation(t, c.call, c.arg);

@@ -34,10 +34,11 @@ public:
     void addPersistent(Ref<Object> target, std::string call, Arg arg = {}) {
         persistent.push_back({target, std::move(call), std::move(arg)});
     }
-    // Removes every listener, authored ones included.
+    // Removes every listener, authored ones included (also those still due in a raise).
     void clear() {
         persistent.clear();
         code_.clear();
+        ++clears_;
     }
     void raise();
     void operator()() { raise(); }
@@ -48,6 +49,7 @@ public:
 
 private:
     Signal<> code_;
+    std::uint64_t clears_ = 0;  // lets a raise see that a listener cleared the event
 };
 
 // Calls an operation by name on a component or scene object; false (and an error in the log)

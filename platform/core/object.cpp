@@ -229,8 +229,9 @@ bool Behaviour::isInvoking(std::string_view op) const { return scene() && scene(
 void Behaviour::startRoutine(Routine r) {
     auto h = r.release();
     if (!h) return;
-    if (!scene() || !isActiveAndEnabled()) {
-        // A routine can't start on an inactive object; it simply never runs.
+    if (!scene() || !created() || !object().activeInHierarchy() || object().destroying()) {
+        // A routine can't start on an inactive object; it simply never runs. (A disabled
+        // behaviour may start one: disabling does not end routines either.)
         h.destroy();
         return;
     }

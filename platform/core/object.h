@@ -134,7 +134,8 @@ public:
     }
     template <class T>
     void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeSelf_) return;
+        // In a scene an object under an inactive ancestor is inactive too, whatever its own flag.
+        if (!includeInactive && !(isPrototype() ? activeSelf_ : activeInHierarchy_)) return;
         getAll(out);
         for (auto* ch : transform_.children()) ch->object().getAllInChildren(out, includeInactive);
     }

@@ -1,5 +1,7 @@
 #include "platform/core/random.h"
 
+#include <algorithm>
+
 namespace puff::Random {
 namespace {
 // xoshiro256** seeded through splitmix64: fast, good quality, identical on every platform.
@@ -48,9 +50,11 @@ int rangeInclusive(int lo, int hi) {
 }
 
 float rangeInclusive(float lo, float hi) {
-    if (hi <= lo) return lo;
-    float t = static_cast<float>(next() >> 40) * (1.0f / 16777215.0f);
-    return lo + (hi - lo) * t;
+    if (!(hi > lo)) return lo;
+    // In double, so that wide ranges do not overflow; rounding back may not pass the ends.
+    double t = static_cast<double>(next() >> 40) / 16777215.0;
+    double v = static_cast<double>(lo) + (static_cast<double>(hi) - static_cast<double>(lo)) * t;
+    return std::clamp(static_cast<float>(v), lo, hi);
 }
 
 }  // namespace puff::Random

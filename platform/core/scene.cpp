@@ -1,6 +1,8 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/core/event.h"
 #include "platform/core/log.h"
@@ -32,7 +34,7 @@ Scene::~Scene() {
                 }
     }
     for (auto& r : routines_)
-        if (!r.dead && r.h) r.h.destroy();
+        if (r.h) r.h.destroy();  // ended ones too: their frames are freed at the next pass
     routines_.clear();
     // Children before parents, so no transform points at a freed parent.
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) it->reset();
@@ -68,6 +70,13 @@ SceneObject& Scene::instantiate(const SceneObject& original, Transform* parent) 
         root->transform_.parent_ = parent;
         parent->children_.push_back(&root->transform_);
         root->transform_.markDirty();
+    } else if (original.transform().parent()) {
+        // A copy of a live child, made a root: it stays where the original is in the world.
+        Transform& t = root->transform_;
+        t.localPos_ = original.transform().position();
+        t.localRot_ = original.transform().rotation();
+        t.localScale_ = original.transform().lossyScale();
+        t.markDirty();
     }
     activateBatch({root});
     return *root;
@@ -110,7 +119,7 @@ void Scene::onComponentAttached(Component& c) {
         if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
         c.onCreate();
     }
-    if (c.enabled_ && !c.enableState_ && o.activeInHierarchy()) {
+    if (c.enabled_ && !c.enableState_ && o.activeInHierarchy() && !o.destroying()) {
         c.enableState_ = true;
         c.onEnable();
         queueStart(c);
@@ -211,11 +220,17 @@ void Scene::addDelayed(Behaviour& b, std::string op, double due, Arg arg) {
 void Scene::cancelDelayed(const Behaviour& b, std::string_view op) {
     for (auto& d : delayed_)
         if (d.target.get() == &b && (op.empty() || d.op == op)) d.target = nullptr;
+    if (dueNow_)
+        for (auto& d : *dueNow_)
+            if (d.target.get() == &b && (op.empty() || d.op == op)) d.target = nullptr;
 }
 
 bool Scene::hasDelayed(const Behaviour& b, std::string_view op) const {
     for (auto& d : delayed_)
         if (d.target.get() == &b && (op.empty() || d.op == op)) return true;
+    if (dueNow_)
+        for (auto& d : *dueNow_)
+            if (d.target.get() == &b && (op.empty() || d.op == op)) return true;
     return false;
 }
 
@@ -232,12 +247,14 @@ void Scene::runDelayedCalls(double now) {
     std::stable_sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
+    // Calls not run yet stay cancellable (and count as pending) while earlier ones run.
+    std::vector<Delayed>* outer = std::exchange(dueNow_, &due);
     for (auto& d : due) {
-        Behaviour* b = d.target.get();
+        Behaviour* b = std::exchange(d.target, nullptr).get();
         if (!b || b->object().destroying()) continue;
-        // Cancelled after it was collected?
         callOperation(b, d.op, d.arg);
     }
+    dueNow_ = outer;
 }
 
 // ---------------------------------------------------------------- routines
@@ -252,7 +269,11 @@ void Scene::resume(RoutineEntry& e) {
     // The entry may move in the deque when routines start others; keep the handle.
     Routine::Handle h = e.h;
     h.promise().wait = {};
+    // While it runs, ending it (its owner deactivated or stopped from inside) only marks it
+    // dead: its frame is destroyed below, once it has suspended.
+    const bool wasResuming = std::exchange(resuming_, true);
     h.resume();
+    resuming_ = wasResuming;
     // Find the entry again (the deque only grows during a pass).
     for (auto& r : routines_) {
         if (r.h != h) continue;
@@ -375,21 +396,21 @@ void Scene::destroyNow(SceneObject& o) {
         sib.erase(std::remove(sib.begin(), sib.end(), &o.transform()), sib.end());
         o.transform_.parent_ = nullptr;
     }
-    for (auto* t : tree)
-        for (auto& c : t->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-                if (it != behaviours_.end()) *it = nullptr;
-                behavioursDirty_ = true;
-            }
+    // One pass over the scene's lists (not one per object of the tree), then free.
+    std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>*> slots;
+    for (auto* t : tree) slots.emplace(t, nullptr);
+    for (auto& b : behaviours_)
+        if (b && slots.count(&b->object())) b = nullptr;
+    for (auto& up : objects_)
+        if (up) {
+            auto it = slots.find(up.get());
+            if (it != slots.end()) it->second = &up;
+        }
+    behavioursDirty_ = true;
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         SceneObject* t = *it;
         t->transform_.children_.clear();
-        for (auto& up : objects_)
-            if (up.get() == t) {
-                up.reset();
-                break;
-            }
+        if (auto* slot = slots[t]) slot->reset();
     }
 }
 
@@ -445,7 +466,6 @@ void Scene::flushDestroyed(double now) {
         for (auto& r : list)
             if (SceneObject* o = r.get()) destroyNow(*o);
     }
-    behavioursDirty_ = true;
     compactBehaviours();
 }
 
@@ -460,9 +480,14 @@ void Scene::unloadAllButSurvivors() {
         for (auto* t : tree) t->destroying_ = true;
     }
     for (auto* o : doomed) destroyNow(*o);
-    timedDestroy_.clear();
-    toDestroy_.clear();
-    componentsToDestroy_.clear();
+    // Survivors keep their scheduled and requested destructions; the rest point at the dead.
+    auto dead = [](const auto& r) { return !r; };
+    toDestroy_.erase(std::remove_if(toDestroy_.begin(), toDestroy_.end(), dead), toDestroy_.end());
+    componentsToDestroy_.erase(std::remove_if(componentsToDestroy_.begin(), componentsToDestroy_.end(), dead),
+                               componentsToDestroy_.end());
+    timedDestroy_.erase(std::remove_if(timedDestroy_.begin(), timedDestroy_.end(),
+                                       [](const TimedDestroy& t) { return !t.target; }),
+                        timedDestroy_.end());
     starts_.erase(std::remove_if(starts_.begin(), starts_.end(), [](const Ref<Component>& r) { return !r; }), starts_.end());
     delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const Delayed& d) { return !d.target; }),
                    delayed_.end());

@@ -24,7 +24,8 @@ public:
 
     // Copies of a template's tree or of a live object's tree, with references inside the
     // tree remapped to the copies. The copy's creation and enable steps run before this
-    // returns. With a parent the copy is placed by its local values under it.
+    // returns. With a parent the copy is placed by its local values under it; without one,
+    // a copy of a live child object keeps the original's world placement.
     SceneObject& instantiate(const Template& t, Transform* parent = nullptr);
     SceneObject& instantiate(const SceneObject& original, Transform* parent = nullptr);
     // Copies every root of a template (a scene file) as one batch; returns the copied roots.
@@ -36,12 +37,13 @@ public:
 
     // Every live root object, in creation order.
     std::vector<SceneObject*> roots() const;
+    // Every object in creation order; entries of objects destroyed this frame may be null.
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
     template <class T>
     std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;
         for (auto& o : objects_)
-            if (!o->destroying() && (includeInactive || o->activeInHierarchy())) o->getAll(out);
+            if (o && !o->destroying() && (includeInactive || o->activeInHierarchy())) o->getAll(out);
         return out;
     }
 
@@ -108,6 +110,7 @@ private:
     std::vector<Ref<SceneObject>> toDestroy_;
     std::vector<Ref<Component>> componentsToDestroy_;
     std::vector<TimedDestroy> timedDestroy_;
+    std::vector<Delayed>* dueNow_ = nullptr;  // the calls being run; cancelling reaches them too
     bool behavioursDirty_ = false;
     int loading_ = 0;
     bool resuming_ = false;

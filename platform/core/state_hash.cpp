@@ -45,32 +45,47 @@ public:
         auto it = ids_.find(o);
         if (it != ids_.end()) return pod(it->second);
         pod(~std::uint64_t{0});
-        if (auto* so = dynamic_cast<const SceneObject*>(o)) text(so->name);
-        else if (auto* c = dynamic_cast<const Component*>(o)) text(c->typeInfo().name);
+        if (auto* so = dynamic_cast<const SceneObject*>(o))
+            text(so->name);
+        else if (auto* c = dynamic_cast<const Component*>(o))
+            text(c->typeInfo().name);
     }
     void arg(const Arg& a) {
         pod(static_cast<std::uint32_t>(a.value.index()));
-        if (auto* b = std::get_if<bool>(&a.value)) pod(static_cast<std::uint8_t>(*b));
-        else if (auto* i = std::get_if<int>(&a.value)) pod(*i);
-        else if (auto* f = std::get_if<float>(&a.value)) pod(*f);
-        else if (auto* s = std::get_if<std::string>(&a.value)) text(*s);
-        else if (auto* r = std::get_if<Ref<Object>>(&a.value)) target(r->get());
+        if (auto* b = std::get_if<bool>(&a.value))
+            pod(static_cast<std::uint8_t>(*b));
+        else if (auto* i = std::get_if<int>(&a.value))
+            pod(*i);
+        else if (auto* f = std::get_if<float>(&a.value))
+            pod(*f);
+        else if (auto* s = std::get_if<std::string>(&a.value))
+            text(*s);
+        else if (auto* r = std::get_if<Ref<Object>>(&a.value))
+            target(r->get());
     }
 
     void field(const ValueType& type, const void* v) {
         switch (type.kind) {
-            case FieldKind::Bool: return pod(static_cast<std::uint8_t>(*static_cast<const bool*>(v)));
-            case FieldKind::Int: return pod(*static_cast<const std::int32_t*>(v));
-            case FieldKind::Float: return pod(*static_cast<const float*>(v));
-            case FieldKind::String: return text(*static_cast<const std::string*>(v));
-            case FieldKind::Vec2: return pod(*static_cast<const Vec2*>(v));
-            case FieldKind::Vec3: return pod(*static_cast<const Vec3*>(v));
-            case FieldKind::Vec4: return pod(*static_cast<const Vec4*>(v));
+            case FieldKind::Bool:
+                return pod(static_cast<std::uint8_t>(*static_cast<const bool*>(v)));
+            case FieldKind::Int:
+                return pod(*static_cast<const std::int32_t*>(v));
+            case FieldKind::Float:
+                return pod(*static_cast<const float*>(v));
+            case FieldKind::String:
+                return text(*static_cast<const std::string*>(v));
+            case FieldKind::Vec2:
+                return pod(*static_cast<const Vec2*>(v));
+            case FieldKind::Vec3:
+                return pod(*static_cast<const Vec3*>(v));
+            case FieldKind::Vec4:
+                return pod(*static_cast<const Vec4*>(v));
             case FieldKind::Color: {
                 auto& c = *static_cast<const Color*>(v);
                 return pod(c.vec());
             }
-            case FieldKind::Quat: return pod(*static_cast<const Quat*>(v));
+            case FieldKind::Quat:
+                return pod(*static_cast<const Quat*>(v));
             case FieldKind::Curve: {
                 auto& c = *static_cast<const AnimCurve*>(v);
                 pod(static_cast<std::int32_t>(c.preWrap));
@@ -103,7 +118,8 @@ public:
                 return;
             }
             case FieldKind::ObjectRef:
-            case FieldKind::ComponentRef: return target(type.refGet(v));
+            case FieldKind::ComponentRef:
+                return target(type.refGet(v));
             case FieldKind::List: {
                 void* list = const_cast<void*>(v);
                 std::size_t n = type.listSize(v);

@@ -1,5 +1,8 @@
 #include "platform/core/time.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/core/log.h"
 #include "platform/core/routine.h"
 
@@ -33,7 +36,13 @@ double Time::time() { return g_state.inPhysics ? g_state.fixedTime : g_state.tim
 double Time::realtime() { return g_state.real; }
 double Time::sinceSceneLoad() { return time() - g_state.sceneLoadTime; }
 float Time::scale() { return g_state.scale; }
-void Time::setScale(float s) { g_state.scale = s < 0 ? 0 : s; }
+void Time::setScale(float s) {
+    if (!std::isfinite(s)) {
+        log::error("time scale must be a finite number; kept " + std::to_string(g_state.scale));
+        return;
+    }
+    g_state.scale = s < 0 ? 0 : s;
+}
 long Time::frameCount() { return g_state.frame; }
 bool Time::inPhysicsTick() { return g_state.inPhysics; }
 Time::State& Time::state() { return g_state; }

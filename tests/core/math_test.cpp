@@ -1,0 +1,238 @@
+// Maths helpers, the shared random generator and transforms: the conventions the authored
+// data depends on (+Z forward, Euler Z then X then Y, Hermite keys).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+
+namespace puff {
+namespace {
+
+void expectVecNear(const Vec3& a, const Vec3& b, float eps = 1e-5f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Maths, LookRotationMapsForwardToTheGivenDirectionAndKeepsUpUp) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (Vec3 bad : {Vec3(0), Vec3(1e-7f, 0, 0), Vec3(nan, 0, 1), Vec3(std::numeric_limits<float>::infinity(), 0, 0)}) {
+        Quat q = lookRotation(bad);
+        EXPECT_EQ(q, Quat(1, 0, 0, 0));
+    }
+    for (Vec3 f : {Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 0, -3), Vec3(1, 1, 1), Vec3(-2, 0.5f, 0.1f), Vec3(0, 1, 0),
+                   Vec3(0, -1, 0), Vec3(0.001f, 1, 0)}) {
+        SCOPED_TRACE(testing::Message() << f.x << "," << f.y << "," << f.z);
+        Quat q = lookRotation(f);
+        EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
+        expectVecNear(q * kForward, glm::normalize(f));
+        // Right stays horizontal (no roll) and up leans towards world up.
+        Vec3 right = q * kRight, up = q * kUp;
+        if (std::fabs(glm::normalize(f).y) < 0.999f) {
+            EXPECT_NEAR(right.y, 0.0f, 1e-5f);
+            EXPECT_GT(up.y, 0.0f);
+        }
+        EXPECT_NEAR(glm::dot(right, up), 0.0f, 1e-5f);
+    }
+    // Left-handed: looking along +Z, right is +X.
+    expectVecNear(lookRotation({0, 0, 1}) * kRight, {1, 0, 0});
+    expectVecNear(lookRotation({1, 0, 0}) * kRight, {0, 0, -1});
+}
+
+TEST(Maths, EulerDegreesApplyZThenXThenY) {
+    // X = 90 pitches the forward axis down, Y = 90 turns it to the right.
+    expectVecNear(fromEulerDeg({90, 0, 0}) * kForward, {0, -1, 0});
+    expectVecNear(fromEulerDeg({0, 90, 0}) * kForward, {1, 0, 0});
+    expectVecNear(fromEulerDeg({0, 0, 90}) * kRight, {0, 1, 0});
+    // The order: Z first, then X, then Y (each about the world axes).
+    const Vec3 e(30, 50, 70);
+    Quat byHand = angleAxisDeg(e.y, {0, 1, 0}) * angleAxisDeg(e.x, {1, 0, 0}) * angleAxisDeg(e.z, {0, 0, 1});
+    for (Vec3 v : {kForward, kRight, kUp, Vec3(1, 2, 3)}) expectVecNear(fromEulerDeg(e) * v, byHand * v);
+    // Pitching first and turning second differs from the reverse.
+    expectVecNear(fromEulerDeg({90, 90, 0}) * kForward, {0, -1, 0});
+    // toEulerDeg inverts it away from the poles.
+    for (Vec3 d : {Vec3(10, 20, 30), Vec3(-45, 170, -90), Vec3(80, -120, 5), Vec3(0, 0, 0)}) {
+        SCOPED_TRACE(testing::Message() << d.x << "," << d.y << "," << d.z);
+        Quat back = fromEulerDeg(toEulerDeg(fromEulerDeg(d)));
+        for (Vec3 v : {kForward, kRight, kUp}) expectVecNear(back * v, fromEulerDeg(d) * v, 1e-4f);
+    }
+}
+
+TEST(Maths, CurvesUseHermiteKeysScaledByTheSpanAndWrap) {
+    // Linear keys (tangents equal to the slope) stay exactly linear, whatever the span.
+    AnimCurve line = AnimCurve::linear(2, 0, 4, 2);
+    for (float t : {2.0f, 2.5f, 3.0f, 3.7f, 4.0f}) EXPECT_NEAR(line.evaluate(t), t - 2, 1e-5f) << t;
+    // Flat tangents: smoothstep.
+    AnimCurve ease;
+    ease.keys = {{0, 0, 0, 0}, {1, 1, 0, 0}};
+    EXPECT_NEAR(ease.evaluate(0.25f), 0.15625f, 1e-6f);
+    EXPECT_NEAR(ease.evaluate(0.5f), 0.5f, 1e-6f);
+    // The out tangent is the slope leaving a key, the in tangent the slope arriving.
+    AnimCurve bump;
+    bump.keys = {{0, 0, 0, 4}, {1, 0, -4, 0}};
+    const float h = 1e-3f;
+    EXPECT_NEAR(bump.evaluate(h) / h, 4.0f, 1e-2f);
+    EXPECT_NEAR((bump.evaluate(1) - bump.evaluate(1 - h)) / h, -4.0f, 1e-2f);
+    // Three keys: each segment uses its own pair.
+    AnimCurve three;
+    three.keys = {{0, 0, 0, 0}, {1, 10, 0, 0}, {3, 0, 0, 0}};
+    EXPECT_NEAR(three.evaluate(1), 10, 1e-5f);
+    EXPECT_NEAR(three.evaluate(2), 5, 1e-5f);
+    EXPECT_EQ(AnimCurve().evaluate(3), 0.0f);
+    EXPECT_EQ(AnimCurve::constant(2).evaluate(-5), 2.0f);
+
+    struct WrapCase {
+        WrapMode mode;
+        float t, want;
+    };
+    const WrapCase cases[] = {
+        {WrapMode::Clamp, 5, 1},
+        {WrapMode::Clamp, -1, 0},
+        {WrapMode::Loop, 1.25f, 0.25f},
+        {WrapMode::Loop, -0.25f, 0.75f},
+        {WrapMode::Loop, 3.5f, 0.5f},
+        {WrapMode::PingPong, 1.25f, 0.75f},
+        {WrapMode::PingPong, 2.25f, 0.25f},
+        {WrapMode::PingPong, -0.25f, 0.25f},
+        {WrapMode::PingPong, 3, 1},
+    };
+    for (const auto& c : cases) {
+        AnimCurve saw = AnimCurve::linear(0, 0, 1, 1);
+        saw.preWrap = saw.postWrap = c.mode;
+        EXPECT_NEAR(saw.evaluate(c.t), c.want, 1e-5f) << "mode " << static_cast<int>(c.mode) << " at " << c.t;
+    }
+}
+
+TEST(Maths, GradientsBlendKeysAndHoldTheEnds) {
+    Gradient g;
+    g.keys = {{0.2f, Color(1, 0, 0, 1)}, {0.6f, Color(0, 0, 1, 0)}, {1, Color(0, 1, 0, 1)}};
+    EXPECT_EQ(g.evaluate(0), Color(1, 0, 0, 1));
+    EXPECT_EQ(g.evaluate(2), Color(0, 1, 0, 1));
+    Color mid = g.evaluate(0.4f);
+    EXPECT_NEAR(mid.r, 0.5f, 1e-5f);
+    EXPECT_NEAR(mid.b, 0.5f, 1e-5f);
+    EXPECT_NEAR(mid.a, 0.5f, 1e-5f);
+    Color late = g.evaluate(0.8f);
+    EXPECT_NEAR(late.g, 0.5f, 1e-5f);
+    EXPECT_NEAR(late.b, 0.5f, 1e-5f);
+    EXPECT_EQ(Gradient().evaluate(0.5f), Color());
+}
+
+TEST(Maths, SafeNormalizeLerpAndFriends) {
+    EXPECT_EQ(safeNormalize(Vec3(0)), Vec3(0));
+    EXPECT_EQ(safeNormalize(Vec3(1e-6f, 0, 0)), Vec3(0));
+    EXPECT_EQ(safeNormalize(Vec3(std::numeric_limits<float>::quiet_NaN(), 1, 0)), Vec3(0));
+    EXPECT_EQ(safeNormalize(Vec3(std::numeric_limits<float>::infinity(), 0, 0)), Vec3(0));
+    expectVecNear(safeNormalize(Vec3(0, 3, 4)), Vec3(0, 0.6f, 0.8f));
+    EXPECT_EQ(lerp(2.0f, 4.0f, 1.5f), 4.0f);
+    EXPECT_EQ(lerp(2.0f, 4.0f, -1.0f), 2.0f);
+    EXPECT_EQ(lerp(2.0f, 4.0f, 0.5f), 3.0f);
+    EXPECT_EQ(inverseLerp(2, 4, 3), 0.5f);
+    EXPECT_EQ(inverseLerp(2, 2, 3), 0.0f);
+    EXPECT_EQ(moveTowards(0, 10, 3), 3.0f);
+    EXPECT_EQ(moveTowards(9, 10, 3), 10.0f);
+    EXPECT_EQ(roundToEven(2.5f), 2);
+    EXPECT_EQ(roundToEven(3.5f), 4);
+    EXPECT_EQ(roundToEven(-2.5f), -2);
+}
+
+TEST(RandomNumbers, RangesAreInclusiveAndASeedRepeatsTheSequence) {
+    Random::seed(42);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        int v = Random::rangeInclusive(-2, 2);
+        ASSERT_GE(v, -2);
+        ASSERT_LE(v, 2);
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(Random::rangeInclusive(5, 5), 5);
+    EXPECT_EQ(Random::rangeInclusive(5, 1), 5);
+    for (int i = 0; i < 100; ++i) {
+        int v = Random::rangeInclusive(INT_MIN, INT_MAX);
+        (void)v;  // no overflow (UBSan watches)
+    }
+
+    // Floats stay inside [lo, hi] even where rounding could push past hi.
+    const std::pair<float, float> ranges[] = {
+        {0.1f, 0.3f},   {-1e-3f, 7.7f}, {1000.1f, 1000.3f},
+        {-3.3f, -3.1f}, {0, 1},         {-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()}};
+    for (auto [lo, hi] : ranges) {
+        float min = hi, max = lo;
+        for (int i = 0; i < 20000; ++i) {
+            float v = Random::rangeInclusive(lo, hi);
+            ASSERT_TRUE(std::isfinite(v));
+            ASSERT_GE(v, lo);
+            ASSERT_LE(v, hi);
+            min = std::min(min, v);
+            max = std::max(max, v);
+        }
+        EXPECT_LT(min, lo + (hi / 2 - lo / 2) * 0.01f);
+        EXPECT_GT(max, hi - (hi / 2 - lo / 2) * 0.01f);
+    }
+    EXPECT_EQ(Random::rangeInclusive(2.0f, 1.0f), 2.0f);
+    for (int i = 0; i < 10000; ++i) {
+        float v = Random::value();
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LT(v, 1.0f);
+    }
+
+    Random::seed(9);
+    std::vector<std::uint64_t> a;
+    for (int i = 0; i < 5; ++i) a.push_back(Random::next());
+    Random::seed(9);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Random::next(), a[i]);
+    EXPECT_EQ(Random::currentSeed(), 9u);
+    // The engine seeds it from its configuration.
+    Engine e({.scenes = {}, .seed = 9});
+    EXPECT_EQ(Random::next(), a[0]);
+}
+
+TEST(Transforms, ReparentingKeepsWorldOrLocalPlacementAsAsked) {
+    Engine e;
+    Scene& s = e.scene();
+    SceneObject& p = s.createObject("p");
+    p.transform().setPosition({10, 0, 0});
+    p.transform().setLocalRotation(fromEulerDeg({0, 90, 0}));
+    p.transform().setLocalScale(Vec3(2));
+    SceneObject& c = s.createObject("c");
+    c.transform().setPosition({10, 0, 4});
+    const std::uint64_t v0 = c.transform().version();
+
+    c.transform().setParent(&p.transform(), true);  // keep world
+    expectVecNear(c.transform().position(), {10, 0, 4});
+    expectVecNear(c.transform().localPosition(), {-2, 0, 0});  // 4 ahead in world = 2 to the left, halved
+    expectVecNear(c.transform().lossyScale(), Vec3(1));
+    EXPECT_GT(c.transform().version(), v0);
+    expectVecNear(p.transform().transformPoint({0, 0, 1}), {12, 0, 0});
+    expectVecNear(p.transform().inverseTransformPoint({12, 0, 0}), {0, 0, 1});
+    expectVecNear(p.transform().forward(), {1, 0, 0});
+
+    // Moving the parent moves the child and bumps its version.
+    const std::uint64_t v1 = c.transform().version();
+    p.transform().translate({0, 5, 0});
+    expectVecNear(c.transform().position(), {10, 5, 4});
+    EXPECT_GT(c.transform().version(), v1);
+
+    c.transform().setParent(nullptr, false);  // keep local
+    expectVecNear(c.transform().position(), {-2, 0, 0});
+    c.transform().setParent(&p.transform(), false);
+    expectVecNear(c.transform().position(), {10, 5, 4});
+    c.transform().setPosition({0, 0, 0});
+    expectVecNear(c.transform().position(), {0, 0, 0});
+    c.transform().setRotation(Quat(1, 0, 0, 0));
+    EXPECT_LT(angleDeg(c.transform().rotation(), Quat(1, 0, 0, 0)), 1e-3f);
+
+    // A parent can't go under its own descendant.
+    p.transform().setParent(&c.transform());
+    EXPECT_EQ(p.transform().parent(), nullptr);
+    EXPECT_TRUE(c.transform().isChildOf(p.transform()));
+}
+
+}  // namespace
+}  // namespace puff
