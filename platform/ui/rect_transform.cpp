@@ -1,0 +1,201 @@
+#include "platform/ui/rect_transform.h"
+
+#include <cmath>
+
+#include "platform/core/value_type.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_find.h"
+
+namespace puff {
+
+namespace {
+// Bumped by every change that can resize a rectangle; a cached rectangle is also dropped
+// when its Transform changes (which covers re-parenting).
+std::uint64_t g_rectEpoch = 1;
+}  // namespace
+
+PUFF_DEFINE(RectTransform, Component)
+
+void RectTransform::invalidateRects() { ++g_rectEpoch; }
+
+void RectTransform::describe(Schema<RectTransform>& s) {
+    s.field("anchorMin", &RectTransform::anchorMin_)
+        .field("anchorMax", &RectTransform::anchorMax_)
+        .field("pivot", &RectTransform::pivot_)
+        .field("anchoredPosition", &RectTransform::anchoredPosition_)
+        .field("sizeDelta", &RectTransform::sizeDelta_);
+}
+
+void RectTransform::onCopied(const Component& source) {
+    copied_ = true;
+    copiedLocal_ = Vec2(source.transform().localPosition());
+}
+
+void RectTransform::onEnable() {
+    if (!placed_ && copied_ && Vec2(transform().localPosition()) != copiedLocal_) {
+        // Moved through its Transform between the copy and its first activation.
+        lastLocal_ = copiedLocal_;
+        placed_ = true;
+    }
+    applyLayout();
+}
+
+UiRect RectTransform::parentRect() const {
+    const Transform* p = transform().parent();
+    if (!p) return {};
+    const SceneObject& po = p->object();
+    if (auto* rt = findUi<RectTransform>(po)) return rt->rect();
+    if (auto* c = findUi<Canvas>(po); c && c->isRootCanvas()) return c->rootRect();
+    return {};
+}
+
+UiRect RectTransform::rect() const {
+    const std::uint64_t version = transform().version();
+    if (rectEpoch_ == g_rectEpoch && rectVersion_ == version) return rect_;
+    if (auto* c = findUi<Canvas>(object()); c && c->isRootCanvas()) {
+        rect_ = c->rootRect();
+    } else {
+        const UiRect p = parentRect();
+        const Vec2 size = p.size * (anchorMax_ - anchorMin_) + sizeDelta_;
+        rect_ = {-size * pivot_, size};
+    }
+    rectEpoch_ = g_rectEpoch;
+    rectVersion_ = version;
+    return rect_;
+}
+
+Vec2 RectTransform::referencePoint(const UiRect& parent) const {
+    const Vec2 aMin = parent.min + parent.size * anchorMin_;
+    const Vec2 aMax = parent.min + parent.size * anchorMax_;
+    return aMin + (aMax - aMin) * pivot_;
+}
+
+void RectTransform::syncFromTransform() const {
+    if (!placed_) return;
+    const Vec2 local(transform().localPosition());
+    if (local == lastLocal_) return;
+    anchoredPosition_ = local - referencePoint(parentRect());
+    lastLocal_ = local;
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+    syncFromTransform();
+    return anchoredPosition_;
+}
+
+void RectTransform::applyLayout() {
+    if (auto* c = findUi<Canvas>(object()); c && c->isRootCanvas()) {
+        c->placeOnScreen();
+        return;
+    }
+    syncFromTransform();
+    const Vec2 local = referencePoint(parentRect()) + anchoredPosition_;
+    const Vec3 cur = transform().localPosition();
+    if (!placed_ || Vec2(cur) != local) transform().setLocalPosition(Vec3(local, cur.z));
+    lastLocal_ = local;
+    placed_ = true;
+}
+
+void RectTransform::setAnchoredPosition(Vec2 v) {
+    syncFromTransform();
+    anchoredPosition_ = v;
+    applyLayout();
+}
+
+void RectTransform::setAnchorMin(Vec2 v) {
+    invalidateRects();
+    syncFromTransform();
+    anchorMin_ = v;
+    applyLayout();
+}
+
+void RectTransform::setAnchorMax(Vec2 v) {
+    invalidateRects();
+    syncFromTransform();
+    anchorMax_ = v;
+    applyLayout();
+}
+
+void RectTransform::setAnchors(Vec2 min, Vec2 max) {
+    invalidateRects();
+    syncFromTransform();
+    anchorMin_ = min;
+    anchorMax_ = max;
+    applyLayout();
+}
+
+void RectTransform::setPivot(Vec2 v) {
+    invalidateRects();
+    syncFromTransform();
+    pivot_ = v;
+    applyLayout();
+}
+
+void RectTransform::setSizeDelta(Vec2 v) {
+    if (v == sizeDelta_) return;
+    sizeDelta_ = v;
+    invalidateRects();
+}
+
+Vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
+Vec2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ * (Vec2(1) - pivot_); }
+
+void RectTransform::setOffsetMin(Vec2 v) {
+    const Vec2 change = v - offsetMin();
+    sizeDelta_ -= change;
+    invalidateRects();
+    setAnchoredPosition(anchoredPosition() + change * (Vec2(1) - pivot_));
+}
+
+void RectTransform::setOffsetMax(Vec2 v) {
+    const Vec2 change = v - offsetMax();
+    sizeDelta_ += change;
+    invalidateRects();
+    setAnchoredPosition(anchoredPosition() + change * pivot_);
+}
+
+void RectTransform::stretchToParent() {
+    invalidateRects();
+    syncFromTransform();
+    anchorMin_ = Vec2(0);
+    anchorMax_ = Vec2(1);
+    sizeDelta_ = Vec2(0);
+    anchoredPosition_ = Vec2(0);
+    pivot_ = Vec2(0.5f);
+    applyLayout();
+}
+
+void RectTransform::worldCorners(Vec3 out[4]) const {
+    const UiRect r = rect();
+    const Mat4& m = transform().localToWorld();
+    const Vec2 lo = r.min, hi = r.max();
+    const Vec2 local[4] = {lo, {lo.x, hi.y}, hi, {hi.x, lo.y}};
+    for (int i = 0; i < 4; ++i) out[i] = Vec3(m * Vec4(local[i], 0, 1));
+}
+
+UiRect RectTransform::screenRect() const {
+    Vec3 c[4];
+    worldCorners(c);
+    Vec2 lo(c[0]), hi(c[0]);
+    for (int i = 1; i < 4; ++i) {
+        lo = glm::min(lo, Vec2(c[i]));
+        hi = glm::max(hi, Vec2(c[i]));
+    }
+    return UiRect::fromMinMax(lo, hi);
+}
+
+bool RectTransform::containsScreenPoint(Vec2 p) const {
+    // The rectangle lands on the screen as a parallelogram: solve p = c0 + a*u + b*v.
+    Vec3 c[4];
+    worldCorners(c);
+    const Vec2 o(c[0]), u = Vec2(c[3]) - o, v = Vec2(c[1]) - o, d = p - o;
+    const float det = u.x * v.y - u.y * v.x;
+    if (!(std::abs(det) > 1e-8f)) return false;  // squashed flat (scale 0) or not a number
+    const float a = (d.x * v.y - d.y * v.x) / det;
+    const float b = (u.x * d.y - u.y * d.x) / det;
+    return a >= 0 && a <= 1 && b >= 0 && b <= 1;
+}
+
+Canvas* RectTransform::canvas() const { return findUiAbove<Canvas>(object()); }
+
+}  // namespace puff

@@ -1,0 +1,159 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/input/screen.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/grid_layout.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/ui_draw_emitter.h"
+#include "platform/ui/ui_find.h"
+#include "platform/ui/ui_tree.h"
+
+namespace puff {
+
+namespace {
+UiSystem* g_ui = nullptr;
+
+void layoutTree(SceneObject& o) {
+    if (!o.activeInHierarchy() || o.destroying()) return;
+    if (auto* rt = findUi<RectTransform>(o); rt && rt->isActiveAndEnabled()) rt->applyLayout();
+    else if (auto* c = findUi<Canvas>(o)) c->placeOnScreen();
+    if (auto* g = findUi<GridLayout>(o); g && g->isActiveAndEnabled()) g->arrange();
+    for (Transform* ch : o.transform().children()) layoutTree(ch->object());
+}
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine, UiConfig config) : engine_(&engine), config_(config) {
+    hooks_[0] = engine.addHook(Phase::FrameBegin, [this](float) { frameBegin(); });
+    hooks_[1] = engine.addHook(Phase::UiLayout, [this](float dt) { frameLayout(dt); });
+    g_ui = this;
+}
+
+UiSystem::~UiSystem() {
+    if (Engine::current() == engine_)
+        for (int id : hooks_) engine_->removeHook(id);
+    if (g_ui == this) g_ui = nullptr;
+}
+
+UiSystem* UiSystem::instance() { return g_ui; }
+
+const UiTextMeasurer& UiSystem::textMeasurer() const {
+    return measurer_ ? *measurer_ : ApproximateTextMeasurer::shared();
+}
+
+void UiSystem::layout() {
+    RectTransform::invalidateRects();  // anything may have changed since the last pass
+    for (Canvas* c : Canvas::enabledCanvases())
+        if (c->isRootCanvas()) layoutTree(c->object());
+}
+
+void UiSystem::frameBegin() {
+    // The input snapshot must come first, whichever system hooked in first.
+    if (Input* in = Input::instance()) in->beginFrame();
+    layout();
+    for (ScrollRect* s : ScrollRect::enabledScrollRects()) s->syncScrollbars();
+    processPointers();
+}
+
+void UiSystem::frameLayout(float realDelta) {
+    for (ScrollRect* s : ScrollRect::enabledScrollRects()) s->updateScroll(realDelta);
+    layout();
+    for (ScrollRect* s : ScrollRect::enabledScrollRects()) s->syncScrollbars();
+}
+
+// ------------------------------------------------------------------------------ hit tests
+
+void UiSystem::raycastAll(Vec2 p, std::vector<UiHit>& out) const {
+    out.clear();
+    int depth = 0;
+    for (const ui_detail::UiRoot& root : ui_detail::drawRoots()) {
+        const int sortOrder = root.canvas->sortOrder;
+        auto visit = [&](SceneObject& o, const ui_detail::WalkState& st) {
+            const bool inside = st.clip.contains(p);
+            for (auto& comp : o.components()) {
+                if (!comp->typeInfo().isA(Graphic::staticType())) continue;
+                auto* g = static_cast<Graphic*>(comp.get());
+                ++depth;
+                if (!inside || !st.raycastable || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
+                const RectTransform* rt = g->rectTransform();
+                if (rt && rt->containsScreenPoint(p)) out.push_back({Ref<SceneObject>(&o), depth, sortOrder});
+            }
+            return true;
+        };
+        ui_detail::walk(*root.object, ui_detail::rootState(root), true, false, visit);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const UiHit& a, const UiHit& b) { return a.depth > b.depth; });
+}
+
+SceneObject* UiSystem::topmostAt(Vec2 p) const {
+    std::vector<UiHit> hits;
+    raycastAll(p, hits);
+    return hits.empty() ? nullptr : hits.front().object.get();
+}
+
+bool UiSystem::overAt(int pointerId, long frame, Vec2 pos) const {
+    if (auto it = overAtFrame_.find({pointerId, frame}); it != overAtFrame_.end()) return it->second;
+    if (frame == processedFrame_)
+        if (auto it = overNow_.find(pointerId); it != overNow_.end()) return it->second;
+    return topmostAt(pos) != nullptr;
+}
+
+bool UiSystem::isPointerOverElement(int pointerId) const {
+    const Input* in = Input::instance();
+    if (!in) return false;
+    const long now = Time::frameCount();
+    if (pointerId == kMousePointerId) return overAt(pointerId, in->mouseEventFrame(), in->pointerPosition());
+    const Touch* t = in->findTouch(pointerId);
+    if (!t) return false;
+    return overAt(pointerId, touchEnds(t->phase) || t->phase == TouchPhase::Began ? t->frame : now, t->position);
+}
+
+// ------------------------------------------------------------------------------ drawing
+
+const UiDrawList& UiSystem::drawList() {
+    if (drawListFrame_ != Time::frameCount()) {
+        buildDrawList(drawList_);
+        drawListFrame_ = Time::frameCount();
+    }
+    return drawList_;
+}
+
+void UiSystem::buildDrawList(UiDrawList& out) const {
+    out.clear();
+    out.screenSize = Vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    UiDrawEmitter em;
+    em.list = &out;
+    em.measurer = &textMeasurer();
+    em.screen = out.screenSize;
+    for (const ui_detail::UiRoot& root : ui_detail::drawRoots()) {
+        auto visit = [&](SceneObject& o, const ui_detail::WalkState& st) {
+            if (st.clip.size.x <= 0 || st.clip.size.y <= 0) return false;
+            em.clip = st.clip;
+            em.visualScale = st.visualScale;
+            em.visualOffset = st.visualOffset;
+            em.source = &o;
+            for (auto& comp : o.components())
+                if (comp->typeInfo().isA(Graphic::staticType()) && comp->isActiveAndEnabled())
+                    static_cast<Graphic*>(comp.get())->emit(em);
+            return true;
+        };
+        ui_detail::walk(*root.object, ui_detail::rootState(root), true, true, visit);
+    }
+}
+
+// ------------------------------------------------------------------------------ shorthands
+
+bool Ui::isPointerOverElement(int fingerId) {
+    return UiSystem::instance() && UiSystem::instance()->isPointerOverElement(fingerId);
+}
+bool Ui::isPointerOverElement() { return UiSystem::instance() && UiSystem::instance()->isPointerOverElement(); }
+void Ui::raycastAll(Vec2 screenPos, std::vector<UiHit>& out) {
+    out.clear();
+    if (UiSystem::instance()) UiSystem::instance()->raycastAll(screenPos, out);
+}
+
+}  // namespace puff

@@ -1,0 +1,105 @@
+// The UI system: lays out the widget trees, runs the pointer event system and produces the
+// frame's draw list. Create it after the engine and the input system, destroy it before the
+// engine.
+//
+// At the start of each frame (after the input snapshot, before any tick) it lays out, notes
+// for every touch and the mouse whether it is over an element, then delivers presses,
+// clicks and drags; so "is the pointer over an element" answers for this frame's touches,
+// in their Began frame and in their Ended frame, whatever the handlers then change. Physics
+// ticks, which see latched touches, get the answer noted in the frame the touch's phase
+// happened. In the UI layout phase it moves scroll views (real time) and lays out again.
+//
+// Pointer rules: the topmost raycast target under a point is hit (canvases by sort order,
+// then hierarchy, later siblings on top; only active canvases and active, enabled raycast
+// targets count, transparent ones too: switch raycastTarget off for overlays). A click is a press and a release on the same clickable element (the
+// nearest ancestor of the hit that handles clicks). Moving a press further than the drag
+// threshold starts a drag at the nearest ancestor that handles drags, which cancels the
+// click. The first touch, also reported as mouse button 0, is handled once, as a touch.
+#pragma once
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/ui/text_measure.h"
+#include "platform/ui/ui_draw.h"
+#include "platform/ui/ui_types.h"
+
+namespace puff {
+
+class Engine;
+class SceneObject;
+
+struct UiConfig {
+    float dragThreshold = 10;  // reference pixels, scaled like the canvas the press is on
+};
+
+class UiSystem {
+public:
+    explicit UiSystem(Engine& engine, UiConfig config = {});
+    ~UiSystem();
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    static UiSystem* instance();
+
+    // Whether a touch (by finger id) or the mouse (kMousePointerId) is over an element.
+    bool isPointerOverElement(int pointerId) const;
+    bool isPointerOverElement() const { return isPointerOverElement(kMousePointerId); }
+    // Every raycast target under a screen point, topmost first.
+    void raycastAll(Vec2 screenPos, std::vector<UiHit>& out) const;
+    SceneObject* topmostAt(Vec2 screenPos) const;
+
+    // The renderer's font measure (not owned); null goes back to the built-in approximation.
+    void setTextMeasurer(const UiTextMeasurer* measurer) { measurer_ = measurer; }
+    const UiTextMeasurer& textMeasurer() const;
+    // This frame's draw list, built on the first call in a frame.
+    const UiDrawList& drawList();
+    void buildDrawList(UiDrawList& out) const;
+
+    // A layout pass now (the engine runs one at the frame start and in the UI layout phase).
+    void layout();
+    const UiConfig& config() const { return config_; }
+    float dragThresholdPixels(const SceneObject* pressed) const;
+
+    // Engine side.
+    void frameBegin();
+    void frameLayout(float realDelta);
+
+private:
+    struct PointerState {
+        Ref<SceneObject> press;  // receives press and release
+        Ref<SceneObject> click;  // the clickable element pressed
+        Ref<SceneObject> drag;   // receives the drag, if one starts
+        Vec2 pressPosition{0};
+        Vec2 lastPosition{0};
+        float threshold = 10;
+        bool dragging = false;
+        bool eligibleForClick = true;
+    };
+    enum class PointerStep { Press, Move, Release, Cancel };
+    void processPointers();
+    void pointerStep(int id, PointerStep step, Vec2 pos);
+    bool overAt(int pointerId, long frame, Vec2 pos) const;
+
+    Engine* engine_;
+    int hooks_[2] = {};
+    UiConfig config_;
+    const UiTextMeasurer* measurer_ = nullptr;
+    std::map<int, PointerState> pointers_;
+    std::map<int, bool> overNow_;                      // this frame, by pointer
+    std::map<std::pair<int, long>, bool> overAtFrame_;  // at presses and releases, for ticks
+    long processedFrame_ = -1;
+    UiDrawList drawList_;
+    long drawListFrame_ = -1;
+};
+
+// Game-side shorthands; false and empty when there is no UI system.
+class Ui {
+public:
+    static bool isPointerOverElement(int fingerId);
+    static bool isPointerOverElement();
+    static void raycastAll(Vec2 screenPos, std::vector<UiHit>& out);
+};
+
+}  // namespace puff

@@ -1,0 +1,64 @@
+// Walking the widget trees in drawing order (canvases by sort order, then depth first),
+// shared by the draw pass and the hit tests. Used inside platform/ui only.
+#pragma once
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_mask.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_find.h"
+
+namespace puff::ui_detail {
+
+struct UiRoot {
+    SceneObject* object;
+    Canvas* canvas;
+};
+
+// Root canvases and nested ones that draw at their own sort order, in drawing order.
+std::vector<UiRoot> drawRoots();
+
+struct WalkState {
+    UiRect clip;              // screen pixels, y up
+    float visualScale = 1;    // pressed buttons, for drawing only
+    Vec2 visualOffset{0};
+    bool raycastable = true;  // under canvases that take part in hit tests
+};
+
+// What a root starts with: the screen as clip, narrowed by masks above it.
+WalkState rootState(const UiRoot& root);
+
+// Visits every active object under `o` in drawing order. visit(obj, state) returns false to
+// skip the object's children. Nested canvases that draw at their own order are skipped.
+template <class Visit>
+void walk(SceneObject& o, WalkState st, bool isRoot, bool visual, Visit& visit) {
+    if (!o.activeInHierarchy() || o.destroying()) return;
+    if (auto* c = findUi<Canvas>(o); c && c->isActiveAndEnabled()) {
+        if (!isRoot && c->overrideSorting) return;
+        if (!c->blocksRaycasts) st.raycastable = false;
+    }
+    if (auto* m = findUi<RectMask>(o); m && m->isActiveAndEnabled())
+        if (auto* rt = findUi<RectTransform>(o)) {
+            UiRect r = rt->screenRect();
+            if (visual) r = {r.min * st.visualScale + st.visualOffset, r.size * st.visualScale};
+            st.clip = st.clip.intersect(r);
+        }
+    if (visual)
+        for (auto& comp : o.components())
+            if (comp->typeInfo().isA(Selectable::staticType())) {
+                auto* s = static_cast<Selectable*>(comp.get());
+                const float k = s->visualScale();
+                if (k == 1.0f) continue;
+                const Vec2 pivot(o.transform().position());
+                st.visualOffset = pivot * (1.0f - k) * st.visualScale + st.visualOffset;
+                st.visualScale *= k;
+            }
+    if (!visit(o, st)) return;
+    // Visits only read the tree (drawing, hit tests), so the children can be walked in place.
+    const auto& children = o.transform().children();
+    for (std::size_t i = 0; i < children.size(); ++i) walk(children[i]->object(), st, false, visual, visit);
+}
+
+}  // namespace puff::ui_detail
