@@ -59,8 +59,7 @@ puff::Routine GameManager::waitForTap() {
 }
 
 bool GameManager::isStart() {
-    if (!ReadPointer) return false;
-    StartPressInput in = ReadPointer();
+    StartPressInput in = ReadPointer ? ReadPointer() : ReadPlatformPointer();
     if (RunHooks::PointerOverUIObject) in.pointerOverUiObject = in.pointerOverUiObject || RunHooks::PointerOverUIObject();
     return StartPressRule(in);
 }

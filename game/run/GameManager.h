@@ -11,7 +11,7 @@ class GameManager final : public puff::Behaviour {
     PUFF_TYPE(GameManager)
 public:
     static inline puff::Ref<GameManager> Instance;
-    // Reads the pointer for the start-press rule; the app installs the platform's reader.
+    // Reads the pointer for the start-press rule (tests script it); empty: the platform's.
     static inline std::function<StartPressInput()> ReadPointer;
 
     puff::Event OnLose;

@@ -23,3 +23,6 @@ struct StartPressInput {
 inline constexpr float kStartBandPixels = 300;
 
 bool StartPressRule(const StartPressInput& in);
+
+// This frame's pointer as the platform's input and UI event system see it.
+StartPressInput ReadPlatformPointer();
