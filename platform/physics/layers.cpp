@@ -1,0 +1,184 @@
+#include "platform/physics/layers.h"
+
+#include <array>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace puff::Layers {
+
+namespace {
+
+struct Table {
+    std::array<std::string, kLayerCount> names;
+    std::array<std::uint32_t, kLayerCount> collideMask{};  // row a: bit b set = a touches b
+    GravitySetting gravity;
+};
+
+Table defaults() {
+    Table t;
+    t.names[0] = "Default";
+    t.names[1] = "TransparentFX";
+    t.names[2] = "Ignore Raycast";
+    t.names[4] = "Water";
+    t.names[5] = "UI";
+    t.names[8] = "NoCollision";
+    t.names[9] = "Character";
+    t.names[11] = "StuckSyringe";
+    t.names[12] = "PassThrough";
+    t.collideMask.fill(0xffffffffu);
+    auto never = [&](int a, int b) {
+        t.collideMask[a] &= ~(1u << b);
+        t.collideMask[b] &= ~(1u << a);
+    };
+    for (int l = 0; l < kLayerCount; ++l) {
+        never(8, l);  // hit boxes: found by queries only
+        never(5, l);  // the user interface has no physical presence
+    }
+    never(11, 11);  // syringes stuck in things do not touch each other
+    return t;
+}
+
+Table g_table = defaults();
+std::uint64_t g_version = 1;
+
+}  // namespace
+
+int number(std::string_view n) {
+    if (n.empty()) return -1;
+    for (int i = 0; i < kLayerCount; ++i)
+        if (g_table.names[i] == n) return i;
+    return -1;
+}
+
+std::string name(int layer) {
+    if (layer < 0 || layer >= kLayerCount) return {};
+    return g_table.names[layer];
+}
+
+LayerMask mask(std::initializer_list<std::string_view> names) {
+    LayerMask m;
+    for (auto n : names) {
+        int l = number(n);
+        if (l < 0) {
+            log::warn("layer mask: no layer named '" + std::string(n) + "'");
+            continue;
+        }
+        m.bits |= 1u << l;
+    }
+    return m;
+}
+
+bool collides(int a, int b) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+    return (g_table.collideMask[a] >> b) & 1u;
+}
+
+void setCollides(int a, int b, bool collide) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;
+    if (collide) {
+        g_table.collideMask[a] |= 1u << b;
+        g_table.collideMask[b] |= 1u << a;
+    } else {
+        g_table.collideMask[a] &= ~(1u << b);
+        g_table.collideMask[b] &= ~(1u << a);
+    }
+    ++g_version;
+}
+
+std::uint64_t version() { return g_version; }
+
+GravitySetting gravity() { return g_table.gravity; }
+
+void resetToDefaults() {
+    g_table = defaults();
+    ++g_version;
+}
+
+bool load(std::string_view text, std::string_view source, std::string& error) {
+    auto problem = [&](std::string_view key, std::string_view what) {
+        error = std::string(source);
+        if (!key.empty()) error += ": " + std::string(key);
+        error += ": " + std::string(what);
+        return false;
+    };
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return problem("", "not valid JSON");
+    if (!j.is_object()) return problem("", "expected an object");
+
+    Table t = g_table;
+    if (auto it = j.find("layers"); it != j.end()) {
+        if (!it->is_object()) return problem("layers", "expected an object of layer names to numbers 0..31");
+        t.names = {};
+        for (auto e = it->begin(); e != it->end(); ++e) {
+            const std::string key = "layers." + e.key();
+            if (e.key().empty()) return problem("layers", "a layer name is empty");
+            if (!e->is_number_integer()) return problem(key, "expected a layer number 0..31");
+            long n = e->get<long>();
+            if (n < 0 || n >= kLayerCount) return problem(key, "expected a layer number 0..31");
+            if (!t.names[n].empty())
+                return problem(key, "layer " + std::to_string(n) + " is already named '" + t.names[n] + "'");
+            t.names[n] = e.key();
+        }
+    }
+    auto layerOf = [&](const nlohmann::json& v, int& out) {
+        if (v.is_number_integer()) {
+            long n = v.get<long>();
+            if (n < 0 || n >= kLayerCount) return false;
+            out = static_cast<int>(n);
+            return true;
+        }
+        if (!v.is_string()) return false;
+        const auto s = v.get<std::string>();
+        if (s == "*") {
+            out = -1;
+            return true;
+        }
+        for (int i = 0; i < kLayerCount; ++i)
+            if (t.names[i] == s) {
+                out = i;
+                return true;
+            }
+        return false;
+    };
+    if (auto it = j.find("noCollisions"); it != j.end()) {
+        if (!it->is_array()) return problem("noCollisions", "expected a list of layer pairs");
+        t.collideMask.fill(0xffffffffu);
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            const auto& p = (*it)[i];
+            const std::string key = "noCollisions[" + std::to_string(i) + "]";
+            if (!p.is_array() || p.size() != 2) return problem(key, "expected a pair of layers");
+            int a = 0, b = 0;
+            if (!layerOf(p[0], a) || !layerOf(p[1], b))
+                return problem(key, "expected layer names, numbers 0..31 or \"*\"");
+            for (int x = 0; x < kLayerCount; ++x) {
+                if (a >= 0 && x != a) continue;
+                for (int y = 0; y < kLayerCount; ++y) {
+                    if (b >= 0 && y != b) continue;
+                    t.collideMask[x] &= ~(1u << y);
+                    t.collideMask[y] &= ~(1u << x);
+                }
+            }
+        }
+    }
+    if (auto it = j.find("gravity"); it != j.end()) {
+        if (!it->is_array() || it->size() != 3) return problem("gravity", "expected [x, y, z]");
+        float g[3];
+        for (int i = 0; i < 3; ++i) {
+            if (!(*it)[i].is_number() || !std::isfinite((*it)[i].get<double>()))
+                return problem("gravity", "expected [x, y, z]");
+            g[i] = (*it)[i].get<float>();
+        }
+        t.gravity = {g[0], g[1], g[2]};
+    }
+    for (auto e = j.begin(); e != j.end(); ++e)
+        if (e.key() != "layers" && e.key() != "noCollisions" && e.key() != "gravity")
+            return problem(e.key(), "unknown setting");
+    g_table = std::move(t);
+    ++g_version;
+    return true;
+}
+
+}  // namespace puff::Layers
