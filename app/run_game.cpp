@@ -1,8 +1,11 @@
 // The game loop: headless (fixed step, as fast as the CPU allows) or in a window.
 #include <cstdio>
+#include <memory>
 
 #include "app/options.h"
+#include "app/game_systems.h"
 #include "app/setup.h"
+#include "app/window_loop.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/ads/ads.h"
@@ -16,10 +19,23 @@ namespace puffapp {
 int runGame(const Options& o) {
     puff::log::Level lvl;
     if (puff::log::parseLevel(o.logLevel, lvl)) puff::log::setLevel(lvl);
+    if (o.headless && !o.screenshot.empty()) {
+        std::fprintf(stderr, "puffshot: --screenshot draws in a window; drop --headless (SDL_VIDEODRIVER=offscreen needs no display)\n");
+        return 2;
+    }
     std::string err;
     if (!bootstrapData(o.executable, err)) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
         return 1;
+    }
+    // The window opens first: without a display the run stops here, before anything is touched.
+    std::unique_ptr<WindowLoop> window;
+    if (!o.headless) {
+        window = WindowLoop::open({.screenshot = o.screenshot, .frames = o.frames}, err);
+        if (!window) {
+            std::fprintf(stderr, "puffshot: %s\n", err.c_str());
+            return 1;
+        }
     }
     if (!openProgress(o.dataDir, err)) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
@@ -39,6 +55,7 @@ int runGame(const Options& o) {
     // Headless runs read level files inline so that every run takes the same frames.
     puff::data::Catalogue::setWorkerThread(!o.headless);
     puff::Engine engine({.scenes = {"scenes/Game"}, .seed = o.seed});
+    GameSystems systems(engine);
     engine.setSceneLoader(puff::data::loadSceneFile);
     ads.setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
     engine.addHook(puff::Phase::FrameBegin, [&ads](float) { ads.pump(puff::Time::realtime()); });
@@ -47,6 +64,11 @@ int runGame(const Options& o) {
     if (!engine.loadScene(0, &err)) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
         return 1;
+    }
+    if (window) {
+        const int code = window->run(engine);
+        puff::Prefs::close();
+        return code;
     }
     const int frames = o.frames > 0 ? o.frames : 600;
     for (int i = 0; i < frames; ++i) {

@@ -1,5 +1,6 @@
 #include "app/setup.h"
 
+#include <array>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -7,6 +8,7 @@
 #include "game/storage/StorageSettings.h"
 #include "game/storage/xPrefs.h"
 #include "platform/data/assets.h"
+#include "platform/physics/layers.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/prefs.h"
 #include "platform/prefs/prefs_error.h"
@@ -17,11 +19,35 @@ namespace {
 std::string g_dataDir;
 }
 
+namespace {
+// The physics layer table ("physics" section of settings.json), also used for layer names
+// in data files.
+bool loadLayers(std::string& error) {
+    const std::string file = puff::data::assetRoot() + "/settings.json";
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": cannot open file";
+        return false;
+    }
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = file + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    if (j.contains("physics") && !puff::Layers::load(j["physics"].dump(), file, error)) return false;
+    std::array<std::string, 32> names;
+    for (int i = 0; i < 32; ++i) names[i] = puff::Layers::name(i);
+    puff::data::setLayerNames(names);
+    return true;
+}
+}  // namespace
+
 bool bootstrapData(const std::string& executable, std::string& error) {
     puff::data::setAssetRoot(puff::data::findAssetRoot(executable));
     registerAllTypes();
-    (void)error;
-    return true;
+    return loadLayers(error);
 }
 
 bool openProgress(const std::string& flag, std::string& error) {

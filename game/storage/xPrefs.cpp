@@ -1,3 +1,4 @@
+#include "platform/core/source_dir.h"
 #include "game/storage/xPrefs.h"
 
 #include <openssl/evp.h>

@@ -1,3 +1,4 @@
+#include "platform/core/source_dir.h"
 #include <unistd.h>
 
 #include <cmath>

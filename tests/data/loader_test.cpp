@@ -1,5 +1,6 @@
 // Data files: what a level author writes is built as written, and a broken file is refused
 // with the file, the JSON path and what was wrong.
+#include "platform/core/source_dir.h"
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"

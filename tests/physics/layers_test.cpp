@@ -1,4 +1,5 @@
 // The layer table and collision matrix from the settings, and the matrix at work.
+#include "platform/core/source_dir.h"
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>

@@ -1,5 +1,6 @@
 // One run from load to result: the level loader, the run controller, the panels and what
 // the analytics log says about it.
+#include "platform/core/source_dir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 

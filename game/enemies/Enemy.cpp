@@ -1,0 +1,112 @@
+#include "game/enemies/Enemy.h"
+
+#include <cmath>
+
+#include "game/enemies/EnemyAnimationController.h"
+#include "game/enemies/EnemyPartControllerBase.h"
+#include "game/rewards/InGameMoneyHelper.h"
+#include "game/run/Player.h"
+#include "platform/core/time.h"
+#include "platform/core/value_type.h"
+
+PUFF_DEFINE(Enemy, IObjective)
+
+void Enemy::describe(puff::Schema<Enemy>& s) {
+    s.field("Parts", &Enemy::Parts)
+        .field("MoveSpeed", &Enemy::MoveSpeed)
+        .field("NeedMove", &Enemy::NeedMove)
+        .field("isAlive", &Enemy::isAlive)
+        .field("DestroyCharacterTime", &Enemy::DestroyCharacterTime)
+        .field("ShootDistance", &Enemy::ShootDistance)
+        .field("Damage", &Enemy::Damage)
+        .field("AtackDelay", &Enemy::AtackDelay)
+        .field("OldAtackTime", &Enemy::OldAtackTime)
+        .field("animcontrol", &Enemy::animcontrol)
+        .field("WasDead", &Enemy::WasDead)
+        .field("MoneyPrice", &Enemy::MoneyPrice)
+        .op("SetMove", &Enemy::SetMove)
+        .op("Atack", &Enemy::Atack)
+        .op("ApplyDamage", &Enemy::ApplyDamage)
+        .op("Win", &Enemy::Win)
+        .op("Dead", &Enemy::Dead);
+}
+
+void Enemy::Init() {
+    if (auto* body = Parts.get())
+        body->WasKilled.add([self = puff::Ref<Enemy>(this)] {
+            if (self) self->Dead();
+        });
+}
+
+void Enemy::SetMove() {
+    if (auto* a = animcontrol.get()) a->SetMove();
+    NeedMove = true;
+}
+
+void Enemy::onPhysicsTick() {
+    if (!isAlive || !Alive || !NeedMove || !Player::Instance) return;
+    Move();
+    CheckWin();
+}
+
+float Enemy::distanceToPlayer() const {
+    if (!Player::Instance) return 0;
+    return glm::length(transform().position() - Player::Instance->transform().position());
+}
+
+void Enemy::Move() {
+    Player* player = Player::Instance.get();
+    if (!player) return;
+    const puff::Vec3 u = puff::safeNormalize(transform().position() - player->transform().position());
+    const puff::Vec3 step(-u.x, 0, -u.z);
+    // Standing right on (or right above) the player gives no direction: keep facing as before.
+    if (step.x != 0 || step.z != 0) transform().setRotation(puff::lookRotation(step));
+    // The flat part of the 3D direction, not renormalised: a height difference slows the walk.
+    if (distanceToPlayer() > ShootDistance) transform().translate(step * MoveSpeed * puff::Time::fixedDelta());
+    CheckDistance();
+}
+
+void Enemy::CheckDistance() {
+    if (Player::Instance && distanceToPlayer() < ShootDistance) TrayToAtack();
+}
+
+void Enemy::TrayToAtack() {
+    const float now = static_cast<float>(puff::Time::sinceSceneLoad());
+    if (now > OldAtackTime + AtackDelay) {
+        OldAtackTime = now;
+        Atack();
+    }
+}
+
+void Enemy::Atack() {
+    if (!Alive) return;
+    OldAtackTime = static_cast<float>(puff::Time::sinceSceneLoad());
+    // A crawler without its pelvis still hurts, only without the animation.
+    if (!Parts || Parts->HaveTaze())
+        if (auto* a = animcontrol.get()) a->SetAtack();
+    invoke("ApplyDamage", 0.8f);
+}
+
+void Enemy::ApplyDamage() {
+    if (Alive && IsAlive() && Player::Instance) Player::Instance->Damaged(Damage);
+}
+
+void Enemy::CheckWin() {
+    if (Player::Instance && !Player::Instance->IsAlive) Win();
+}
+
+void Enemy::Win() {
+    isAlive = false;
+    if (auto* a = animcontrol.get()) a->SetWin();
+}
+
+void Enemy::Dead() {
+    if (!isAlive) return;
+    isAlive = false;
+    destroyObject(object(), DestroyCharacterTime);
+    WasDead.raise();
+    ObjectiveFinish();
+    InGameMoneyHelper::EnemyWasKilled(MoneyPrice);
+}
+
+void Enemy::ObjectiveFinish() { IObjective::ObjectiveFinish(); }

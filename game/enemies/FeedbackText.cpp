@@ -1,0 +1,23 @@
+#include "game/enemies/FeedbackText.h"
+
+#include "platform/anim/animator.h"
+#include "platform/core/value_type.h"
+
+PUFF_DEFINE(FeedbackText, puff::Behaviour)
+
+void FeedbackText::describe(puff::Schema<FeedbackText>& s) {
+    s.field("anim", &FeedbackText::anim)
+        .op("PlayHead", &FeedbackText::PlayHead)
+        .op("PlayBabum", &FeedbackText::PlayBabum)
+        .op("PlayTntEnemy", &FeedbackText::PlayTntEnemy);
+}
+
+void FeedbackText::PlayHead() {
+    if (anim) anim->setTrigger("Head");
+}
+
+void FeedbackText::PlayBabum() {
+    if (anim) anim->setTrigger("Boom");
+}
+
+void FeedbackText::PlayTntEnemy() { PlayBabum(); }

@@ -1,0 +1,13 @@
+#include "game/rewards/register_types.h"
+
+#include "game/rewards/InGameMoneyHelper.h"
+#include "game/rewards/MoneyEarnedAndKills.h"
+#include "game/rewards/MoneyText.h"
+#include "game/rewards/OfflineOnlineButtonClicked.h"
+#include "platform/core/schema.h"
+
+void registerRewardsGameTypes() {
+    for (const puff::TypeInfo* t : {&InGameMoneyHelper::staticType(), &MoneyText::staticType(),
+                                    &MoneyEarnedAndKills::staticType(), &OfflineOnlineButtonClicked::staticType()})
+        puff::TypeRegistry::add(*t);
+}

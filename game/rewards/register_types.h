@@ -1,0 +1,5 @@
+// Registers the rewards types (run counters, coin labels, advertisement button looks) for
+// data files.
+#pragma once
+
+void registerRewardsGameTypes();

@@ -1,0 +1,148 @@
+#include "game/shooting/ShootController.h"
+
+#include "game/run/GameManager.h"
+#include "game/run/RunHooks.h"
+#include "game/shooting/Bulet.h"
+#include "game/shooting/ShootingHooks.h"
+#include "game/shop/SyringeSkinSetter.h"
+#include "platform/anim/animator.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/value_type.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui_system.h"
+
+PUFF_DEFINE(ShootController, puff::Behaviour)
+
+void ShootController::describe(puff::Schema<ShootController>& s) {
+    s.field("Bullet", &ShootController::Bullet)
+        .field("Position", &ShootController::Position)
+        .field("Presed", &ShootController::Presed)
+        .field("CurentBullet", &ShootController::CurentBullet)
+        .field("LastDirectio", &ShootController::LastDirectio)
+        .field("HandAnim", &ShootController::HandAnim)
+        .field("DelayToNext", &ShootController::DelayToNext)
+        .field("RayDistance", &ShootController::RayDistance)
+        .field("UseRayShooting", &ShootController::UseRayShooting)
+        .field("Vcamera", &ShootController::Vcamera)
+        .field("SetCameraData", &ShootController::SetCameraData)
+        .field("mainCamera", &ShootController::mainCamera)
+        .field("UseHybrideDistance", &ShootController::UseHybrideDistance)
+        .field("WasShoted", &ShootController::WasShoted)
+        .op("PrepareCurentBullet", &ShootController::PrepareCurentBullet)
+        .op("BulletGoFlay", &ShootController::BulletGoFlay);
+}
+
+void ShootController::onCreate() { Instance = this; }
+
+void ShootController::onStart() {
+    puff::Camera* cam = ShootingHooks::MainCamera ? ShootingHooks::MainCamera() : nullptr;
+    mainCamera = cam ? cam : puff::Camera::main();
+    if (SyringeSkinSetter::Instance) SyringeSkinSetter::Instance->Set(*this);
+    else PrepareCurentBullet();
+}
+
+void ShootController::onPhysicsTick() {
+    if (GameManager::Instance && !GameManager::Instance->IsPlaying) return;
+    puff::Input* input = puff::Input::instance();
+    if (!input) return;
+
+    // A lifted (or cancelled) finger cancels the whole tick; so does a finger that went down
+    // on the user interface.
+    bool beganOverUi = false;
+    for (const puff::Touch& t : input->touches()) {
+        if (t.phase == puff::TouchPhase::Began && puff::Ui::isPointerOverElement(t.fingerId)) beganOverUi = true;
+        if (puff::touchEnds(t.phase)) return;
+    }
+    if (beganOverUi) return;
+
+    if (input->mouseHeld(0)) {
+        if (puff::Ui::isPointerOverElement() || (RunHooks::PointerOverUIObject && RunHooks::PointerOverUIObject()))
+            return;
+        if (!Presed) {
+            Presed = true;
+            TrayShoot(input->mousePosition());
+        }
+    } else {
+        Presed = false;
+    }
+
+    for (const puff::Touch& t : input->touches())
+        if (t.phase == puff::TouchPhase::Began) TrayShoot(puff::Vec3(t.position.x, t.position.y, 0));
+}
+
+void ShootController::TrayShoot(puff::Vec3 NewPos) {
+    if (UseRayShooting) TrayToShootRays(NewPos);
+    else TrayToShootRaycasting();
+}
+
+void ShootController::TrayToShootRays(puff::Vec3 NewPos) {
+    if (!CurentBullet) return;
+    puff::Camera* cam = mainCamera.get();
+    if (!cam) return;
+    const puff::ViewRay ray = cam->screenPointToRay(NewPos);
+    puff::Vec3 aim = ray.pointAt(RayDistance);
+    if (UseHybrideDistance) {
+        puff::RayHit hit;
+        if (puff::Physics::raycast(ray.origin, ray.direction, puff::kInfinity, puff::Layers::mask({"NoCollision"}), &hit))
+            aim = hit.point;
+    }
+    Shoot(aim);
+}
+
+void ShootController::TrayToShootRaycasting() {
+    puff::Camera* cam = mainCamera.get();
+    puff::Input* input = puff::Input::instance();
+    if (!cam || !input) return;
+    const puff::ViewRay ray = cam->screenPointToRay(input->mousePosition());
+    puff::RayHit hit;
+    if (puff::Physics::raycast(ray.origin, ray.direction, puff::kInfinity, puff::Layers::mask({"NoCollision"}), &hit)) {
+        puff::log::error("HitFinded");
+        Shoot(hit.point);
+    } else {
+        // Nothing under the pointer: throw at the fixed distance, as the default mode does.
+        Shoot(ray.pointAt(RayDistance));
+    }
+}
+
+void ShootController::Shoot(puff::Vec3 Direction) {
+    if (!CurentBullet) return;
+    LastDirectio = Direction;
+    if (puff::Animator* hand = HandAnim.get()) hand->setTrigger("throw");
+}
+
+void ShootController::BulletGoFlay() {
+    Bulet* bullet = CurentBullet.get();
+    if (!bullet) return;
+    puff::Transform& t = bullet->transform();
+    const puff::Vec3 d = puff::safeNormalize(LastDirectio - t.position());
+    // An aim point exactly at the syringe gives no direction: it keeps its rotation.
+    if (d != puff::Vec3(0)) t.setRotation(puff::lookRotation(-d, puff::kUp));
+    bullet->FlayDirection = d;
+    if (SetCameraData)
+        if (puff::VirtualCamera* vcam = Vcamera.get()) {
+            vcam->setFollow(&t);
+            vcam->setLookAt(&t);
+        }
+    bullet->Flay();
+    CurentBullet = nullptr;
+    invoke("PrepareCurentBullet", DelayToNext);
+    WasShoted.raise();
+}
+
+void ShootController::PrepareCurentBullet() {
+    if (!scene()) return;
+    if (!Bullet || Bullet->empty()) {
+        puff::log::warn("ShootController on '" + object().name + "': no syringe template to put in the hand");
+        return;
+    }
+    puff::Transform* socket = Position ? &Position->transform() : &transform();
+    puff::SceneObject& copy = scene()->instantiate(*Bullet, socket);
+    copy.transform().setParent(socket, false);
+    if (Bulet* old = CurentBullet.get()) scene()->destroy(old->object());
+    CurentBullet = copy.get<Bulet>();
+    if (!CurentBullet) puff::log::warn("the syringe template '" + Bullet->path() + "' has no Bulet on its root");
+}

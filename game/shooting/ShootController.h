@@ -1,0 +1,55 @@
+// Turns a touch or a click into a syringe throw. One syringe waits in the hand socket; a press
+// aims at the world point under the finger and sets the hand's "throw" trigger, and the
+// throw clip's release event (BulletGoFlay) launches the syringe from wherever the hand holds
+// it toward that point. The next syringe is readied DelayToNext seconds after each launch;
+// presses while none is ready are dropped.
+#pragma once
+#include "platform/core/event.h"
+#include "platform/core/object.h"
+#include "platform/core/template.h"
+
+namespace puff {
+class Animator;
+class Camera;
+class VirtualCamera;
+}  // namespace puff
+
+class Bulet;
+
+class ShootController : public puff::Behaviour {
+    PUFF_TYPE(ShootController)
+public:
+    static inline puff::Ref<ShootController> Instance;
+
+    puff::TemplateRef Bullet;
+    puff::Ref<puff::SceneObject> Position;
+    bool Presed = false;
+    puff::Ref<Bulet> CurentBullet;
+    puff::Vec3 LastDirectio{0};
+    puff::Ref<puff::Animator> HandAnim;
+    float DelayToNext = 1;
+    float RayDistance = 6;
+    bool UseRayShooting = true;
+    puff::Ref<puff::VirtualCamera> Vcamera;
+    bool SetCameraData = false;
+    puff::Ref<puff::Camera> mainCamera;
+    bool UseHybrideDistance = false;
+    puff::Event WasShoted;
+
+    void PrepareCurentBullet();
+    // Arms a throw at a world-space aim point.
+    void Shoot(puff::Vec3 Direction);
+    void BulletGoFlay();
+    // Aims from a screen position in pixels (y up; z 0 for touches).
+    void TrayShoot(puff::Vec3 NewPos);
+    void TrayToShootRays(puff::Vec3 NewPos);
+    void TrayToShootRaycasting();
+
+    void onPhysicsTick() override;
+
+    static void describe(puff::Schema<ShootController>& s);
+
+protected:
+    void onCreate() override;
+    void onStart() override;
+};

@@ -1,0 +1,29 @@
+// How the shooting code reaches collaborators that live in other subsystems: the camera rig's
+// slow motion and main camera, the haptic pulse, and the enemy and boat types. Each owner
+// fills its slot (when it is created, or when its library registers its types); an empty slot
+// means the collaborator is absent and the step is skipped.
+#pragma once
+#include <functional>
+
+#include "platform/core/object.h"
+
+class Enemy;
+class IDamagiable;
+
+namespace puff {
+class Camera;
+}
+
+struct ShootingHooks {
+    // SlowMouSetter.Instance.SetSlowMou / UnsetSlowMou.
+    static inline std::function<void()> SetSlowMou;
+    static inline std::function<void()> UnsetSlowMou;
+    // CameraInstace.Instance.main; when empty the shooter takes the scene's main camera.
+    static inline std::function<puff::Camera*()> MainCamera;
+    // The light haptic pulse (it does nothing itself while vibration is off).
+    static inline std::function<void()> LightImpact;
+    // The enemy owning a hit box: on the object or one of its ancestors.
+    static inline std::function<Enemy*(puff::SceneObject&)> FindEnemy;
+    // The boat on a touched object (that object itself, not its ancestors).
+    static inline std::function<IDamagiable*(puff::SceneObject&)> FindBoat;
+};

@@ -1,0 +1,22 @@
+#include "game/shooting/register_types.h"
+
+#include "game/shooting/Bulet.h"
+#include "game/shooting/BulletDamageEvent.h"
+#include "game/shooting/DamageCollision.h"
+#include "game/shooting/DuicaDamage.h"
+#include "game/shooting/MultiplerBullet.h"
+#include "game/shooting/ShootController.h"
+#include "game/shop/PriceData.h"
+#include "game/shop/SyringaSkinData.h"
+#include "game/shop/SyringeSkinData.h"
+#include "game/shop/SyringeSkinSetter.h"
+#include "platform/core/schema.h"
+
+void registerShootingGameTypes() {
+    for (const puff::TypeInfo* t :
+         {&Bulet::staticType(), &BulletDamageEvent::staticType(), &DamageCollision::staticType(),
+          &DuicaDamage::staticType(), &MultiplerBullet::staticType(), &ShootController::staticType(),
+          &SyringaSkinData::staticType(), &SyringeSkinData::staticType(),
+          &PriceData::staticType(), &SyringeSkinSetter::staticType()})
+        puff::TypeRegistry::add(*t);
+}

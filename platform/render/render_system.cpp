@@ -1,0 +1,140 @@
+#include "platform/render/render_system.h"
+
+#include "platform/ads/ads.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/time.h"
+#include "platform/render/light.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sky_gradient.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui_system.h"
+
+namespace puff {
+
+namespace {
+
+RenderSystem* g_instance = nullptr;
+
+SceneObject* findNamed(Scene& scene, std::string_view name) {
+    for (const auto& o : scene.objects())
+        if (o && !o->destroying() && o->activeInHierarchy() && o->name == name) return o.get();
+    return nullptr;
+}
+
+}  // namespace
+
+void gatherRenderFrame(Scene& scene, glm::vec2 viewport, RenderFrame& frame) {
+    (void)viewport;
+    frame.items.clear();
+    frame.particles.clear();
+
+    // Camera: the main Camera component of this scene, else the object called "Main Camera".
+    SceneObject* cameraObject = nullptr;
+    frame.camera = RenderCamera{};
+    if (Camera* c = Camera::main(); c && c->scene() == &scene) {
+        cameraObject = &c->object();
+        frame.camera.fovYDegrees = c->fieldOfView;
+        frame.camera.nearPlane = c->nearPlane;
+        frame.camera.farPlane = c->farPlane;
+    } else {
+        cameraObject = findNamed(scene, "Main Camera");
+    }
+    if (cameraObject) {
+        frame.camera.position = cameraObject->transform().position();
+        frame.camera.rotation = cameraObject->transform().rotation();
+    }
+
+    // Sky: on the camera first, else any active one, else the default day sky.
+    SkyGradient* sky = cameraObject ? cameraObject->get<SkyGradient>() : nullptr;
+    if (sky && !sky->isActiveAndEnabled()) sky = nullptr;
+    if (!sky)
+        for (SkyGradient* g : scene.findAll<SkyGradient>())
+            if (g->isActiveAndEnabled()) {
+                sky = g;
+                break;
+            }
+    frame.sky = toBackdrop(sky ? sky->gradient() : SkyGradient::defaultGradient());
+    if (!frame.sky.keys.empty()) frame.clearColor = glm::vec4(frame.sky.evaluate(0.0f), 1.0f);
+
+    // Sun: the first active light, else the object called "Directional Light".
+    frame.light = DirectionalLight::defaultLight(RenderLight{}.direction);
+    DirectionalLight* light = nullptr;
+    for (DirectionalLight* l : scene.findAll<DirectionalLight>())
+        if (l->isActiveAndEnabled()) {
+            light = l;
+            break;
+        }
+    if (light) {
+        frame.light = light->toRenderLight();
+    } else if (SceneObject* o = findNamed(scene, "Directional Light")) {
+        frame.light = DirectionalLight::defaultLight(o->transform().forward());
+    }
+
+    for (Renderer* r : Renderer::enabledRenderers())
+        if (r->scene() == &scene && r->isActiveAndEnabled()) r->collect(frame.items);
+    for (ParticleEffect* e : scene.findAll<ParticleEffect>())
+        if (e->isActiveAndEnabled() && e->particleCount() > 0) frame.particles.push_back(e->system().drawItem());
+}
+
+std::unique_ptr<RenderSystem> RenderSystem::create(Engine& engine, Window& window, std::string& error,
+                                                   RenderSystemDesc desc) {
+    if (g_instance) {
+        error = "a render system already exists";
+        return nullptr;
+    }
+    auto renderer = SceneRenderer::create(error);
+    if (!renderer) return nullptr;
+    auto ui = UiLayer::create(window, desc.ui, error);
+    if (!ui) return nullptr;
+    return std::unique_ptr<RenderSystem>(
+        new RenderSystem(engine, window, std::move(desc), std::move(renderer), std::move(ui)));
+}
+
+RenderSystem::RenderSystem(Engine& engine, Window& window, RenderSystemDesc desc,
+                           std::unique_ptr<SceneRenderer> renderer, std::unique_ptr<UiLayer> ui)
+    : engine_(engine),
+      window_(window),
+      desc_(std::move(desc)),
+      renderer_(std::move(renderer)),
+      ui_(std::move(ui)),
+      measurer_(*ui_) {
+    previous_ = g_instance;
+    g_instance = this;
+    hooks_[0] = engine_.addHook(Phase::Render, [this](float) { render(); });
+    // Effects left behind by the old scene do not follow into the new one.
+    hooks_[1] = engine_.addHook(Phase::SceneUnloaded, [this](float) { detached_.clear(); });
+}
+
+RenderSystem::~RenderSystem() {
+    for (int h : hooks_) engine_.removeHook(h);
+    if (UiSystem* ui = UiSystem::instance(); ui && &ui->textMeasurer() == &measurer_) ui->setTextMeasurer(nullptr);
+    if (g_instance == this) g_instance = previous_;
+}
+
+RenderSystem* RenderSystem::instance() { return g_instance; }
+
+void RenderSystem::render() {
+    const glm::ivec2 px = window_.drawableSize();
+    if (px.x <= 0 || px.y <= 0) return;
+    const glm::vec2 size(px);
+    Camera::setScreenSize(size);
+    detached_.simulate(Time::delta());
+    gatherRenderFrame(engine_.scene(), size, frame_);
+    detached_.collect(frame_.particles);
+    renderer_->render(frame_, px);
+    if (!desc_.drawUi) return;
+    ui_->beginUiFrame();
+    uiCounts_ = {};
+    if (UiSystem* ui = UiSystem::instance()) {
+        ui->setTextMeasurer(&measurer_);
+        uiCounts_ = drawUiList(ui->drawList(), *ui_);
+    }
+    ads_.setSdk(&Ads::instance());
+    ads_.setScreenSize(size);
+    ads_.draw(*ui_);
+    ui_->endUiFrame();
+}
+
+}  // namespace puff

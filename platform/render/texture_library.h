@@ -1,0 +1,31 @@
+// Textures and UI sprites by name, for materials and images authored in data. A name is
+// looked up among the ones registered from code, then as a picture file under the asset
+// root ("textures/<name>.png" for materials, "sprites/<name>.png" for the UI), then among
+// the shapes generated here (discs, rounded panels, stripes...). Unknown names give null:
+// the colour alone is drawn, and the name is reported once.
+#pragma once
+#include "platform/render/texture.h"
+
+#include <string>
+#include <string_view>
+
+namespace puff {
+
+class TextureLibrary {
+public:
+    // Material textures.
+    static TextureRef texture(std::string_view name);
+    // UI sprites.
+    static TextureRef sprite(std::string_view name);
+
+    static void addTexture(std::string name, TextureRef texture);
+    static void addSprite(std::string name, TextureRef sprite);
+    // Forgets everything looked up or added (tests; a new asset root).
+    static void clear();
+
+    // The built-in pictures: "white", "circle", "ring", "rounded", "panel", "button",
+    // "checker", "stripes", "dots", "gradient", "star", "coin", "heart". Null for others.
+    static TextureRef generated(std::string_view name);
+};
+
+}  // namespace puff
