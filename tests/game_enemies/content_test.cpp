@@ -125,16 +125,19 @@ TEST_P(EnemyKind, AFewStandardSyringesBurstEachPart) {
         EXPECT_LE(syringes, 5) << partName(p->PartType);
     }
     // The real thing on the head: one syringe short of bursting, then the last one.
-    CharacterPartController* head = part(e, BodyPartType::Head);
+    puff::Ref<CharacterPartController> head = part(e, BodyPartType::Head);
     ASSERT_TRUE(head);
+    int deaths = 0;
+    e.WasDead.add([&] { ++deaths; });
     const int needed = static_cast<int>(std::floor(head->MaxHp / damage)) + 1;
     for (int i = 0; i < needed - 1; ++i) head->Parts[0]->Damage(syringe(damage), Vec3(0, 0, -10), head->Parts[0]->transform().position());
     run(3);
+    ASSERT_TRUE(head) << "the enemy is still there one syringe short";
     EXPECT_TRUE(head->IsAlive);
+    EXPECT_EQ(deaths, 0);
     head->Parts[0]->Damage(syringe(damage), Vec3(0, 0, -10), head->Parts[0]->transform().position());
-    run(3);
-    EXPECT_FALSE(head->IsAlive);
-    EXPECT_FALSE(e.Alive) << "a burst head kills";
+    run(3);  // the enemy is gone by now
+    EXPECT_EQ(deaths, 1) << "a burst head kills";
 }
 
 TEST_P(EnemyKind, WalksUpOnItsAnimatedLegsAndStaysOnItsFeet) {
