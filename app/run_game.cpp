@@ -1,9 +1,15 @@
 // The game loop: headless (fixed step, as fast as the CPU allows) or in a window.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
-#include "app/options.h"
+#include "app/autoplay.h"
 #include "app/game_systems.h"
+#include "app/headless_runner.h"
+#include "app/options.h"
 #include "app/setup.h"
 #include "app/window_loop.h"
 #include "platform/core/engine.h"
@@ -12,9 +18,29 @@
 #include "platform/ads/stand_in_ads.h"
 #include "platform/data/assets.h"
 #include "platform/data/catalogue.h"
+#include "game/storage/GamePrefs.h"
 #include "platform/prefs/prefs.h"
 
 namespace puffapp {
+
+namespace {
+
+// A new empty folder under $TMPDIR (or /tmp) for a bot run's progress and analytics log.
+bool freshDataDir(std::string& out, std::string& error) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/puffshot-autoplay-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) {
+        error = pattern + ": cannot make a data folder for the bot (" + std::strerror(errno) + "); pass --data-dir";
+        return false;
+    }
+    out = buf.data();
+    puff::log::info("autoplay: progress and analytics go to " + out);
+    return true;
+}
+
+}  // namespace
 
 int runGame(const Options& o) {
     puff::log::Level lvl;
@@ -37,11 +63,19 @@ int runGame(const Options& o) {
             return 1;
         }
     }
-    if (!openProgress(o.dataDir, err)) {
+    // The bot never plays on the player's own progress unless pointed at it: without
+    // --data-dir it starts from a fresh folder of its own.
+    std::string dataDirFlag = o.dataDir;
+    if (o.autoplay && dataDirFlag.empty() && !freshDataDir(dataDirFlag, err)) {
+        std::fprintf(stderr, "puffshot: %s\n", err.c_str());
+        return 1;
+    }
+    if (!openProgress(dataDirFlag, err)) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
         return 1;
     }
     puff::Prefs::installExitHandlers();
+    if (o.level > 0) GamePrefs::SetCurrentLevel(o.level - 1);
     // The advertisement stand-in: settings from the "ads" section, policy from --ads.
     puff::StandInSettings adsSettings;
     if (!readAdsSettings(adsSettings, err)) {
@@ -56,6 +90,8 @@ int runGame(const Options& o) {
     puff::data::Catalogue::setWorkerThread(!o.headless);
     puff::Engine engine({.scenes = {"scenes/Game"}, .seed = o.seed});
     GameSystems systems(engine);
+    std::unique_ptr<Autoplay> bot;
+    if (o.autoplay) bot = std::make_unique<Autoplay>(engine, AutoplayConfig{.seed = o.seed});
     engine.setSceneLoader(puff::data::loadSceneFile);
     ads.setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
     engine.addHook(puff::Phase::FrameBegin, [&ads](float) { ads.pump(puff::Time::realtime()); });
@@ -67,6 +103,11 @@ int runGame(const Options& o) {
     }
     if (window) {
         const int code = window->run(engine);
+        puff::Prefs::close();
+        return code;
+    }
+    if (o.autoplay) {
+        const int code = runHeadlessLevels(engine, {.levels = o.levels > 0 ? o.levels : 1, .frameLimit = o.frames});
         puff::Prefs::close();
         return code;
     }

@@ -60,9 +60,17 @@ void Enemy::Move() {
     const puff::Vec3 u = puff::safeNormalize(transform().position() - player->transform().position());
     const puff::Vec3 step(-u.x, 0, -u.z);
     // Standing right on (or right above) the player gives no direction: keep facing as before.
-    if (step.x != 0 || step.z != 0) transform().setRotation(puff::lookRotation(step));
+    const bool turn = step.x != 0 || step.z != 0;
     // The flat part of the 3D direction, not renormalised: a height difference slows the walk.
-    if (distanceToPlayer() > ShootDistance) transform().translate(step * MoveSpeed * puff::Time::fixedDelta());
+    const bool walk = distanceToPlayer() > ShootDistance;
+    puff::Transform& t = transform();
+    // Turning and stepping at once moves the whole body (every bone below) once, not twice.
+    if (turn && walk)
+        t.setPositionAndRotation(t.position() + step * MoveSpeed * puff::Time::fixedDelta(), puff::lookRotation(step));
+    else if (turn)
+        t.setRotation(puff::lookRotation(step));
+    else if (walk)
+        t.translate(step * MoveSpeed * puff::Time::fixedDelta());
     CheckDistance();
 }
 

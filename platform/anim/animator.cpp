@@ -197,6 +197,11 @@ void Animator::blendWeights(int state, std::vector<std::pair<int, float>>& out) 
 }
 
 float Animator::stateLength(int state) const {
+    // A state of one clip (the common case) needs no blend list.
+    if (state >= 0 && ctrl_->states[state].motions.empty()) {
+        const int c = ctrl_->findClip(ctrl_->states[state].clip);
+        return c >= 0 ? std::max(ctrl_->clips[c].duration(), 1e-3f) : 1.0f;
+    }
     std::vector<std::pair<int, float>> w;
     blendWeights(state, w);
     if (w.empty()) return 1;
@@ -226,6 +231,10 @@ void Animator::advance(Playing& p, float dt) {
 void Animator::fireEvents(int state, double from, double to, bool includeStart, long serial) {
     if (state < 0 || to < from) return;
     const bool loop = ctrl_->states[state].loop;
+    if (ctrl_->states[state].motions.empty()) {  // one clip: nothing to do when it has no events
+        const int c = ctrl_->findClip(ctrl_->states[state].clip);
+        if (c < 0 || ctrl_->clips[c].events.empty()) return;
+    }
     std::vector<std::pair<int, float>> weights;
     blendWeights(state, weights);
     struct Due {
@@ -410,8 +419,7 @@ void Animator::sample() {
         double n = p.time;
         double local = loop ? n - std::floor(n) : std::min(n, 1.0);
         blendWeights(p.state, scratch_);
-        auto list = scratch_;
-        for (auto& [c, cw] : list) {
+        for (const auto& [c, cw] : scratch_) {
             const AnimClip& clip = ctrl_->clips[c];
             mixer_.add(c, clip, object(), static_cast<float>(local * clip.duration()), weight * cw);
         }

@@ -39,6 +39,11 @@ void Transform::setLocalRotation(const Quat& q) {
     localRot_ = glm::normalize(q);
     markDirty();
 }
+void Transform::setLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    localPos_ = p;
+    localRot_ = glm::normalize(q);
+    markDirty();
+}
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
     markDirty();
@@ -46,7 +51,12 @@ void Transform::setLocalScale(const Vec3& s) {
 
 const Mat4& Transform::localToWorld() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);
+        // Translation * rotation * scale, written out: the rotation's columns scaled, then the position.
+        Mat4 local = glm::mat4_cast(localRot_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = Vec4(localPos_, 1);
         world_ = parent_ ? parent_->localToWorld() * local : local;
         dirty_ = false;
     }
@@ -69,8 +79,15 @@ void Transform::setRotation(const Quat& q) {
     markDirty();
 }
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
-    setPosition(p);
-    setRotation(q);
+    // As setPosition then setRotation, with the children told once.
+    if (parent_) {
+        localPos_ = Vec3(parent_->worldToLocal() * Vec4(p, 1));
+        localRot_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    } else {
+        localPos_ = p;
+        localRot_ = glm::normalize(q);
+    }
+    markDirty();
 }
 
 Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1)); }

@@ -40,6 +40,8 @@ public:
     const Vec3& localScale() const { return localScale_; }
     void setLocalPosition(const Vec3& p);
     void setLocalRotation(const Quat& q);
+    // Both at once: the children are told once.
+    void setLocalPositionAndRotation(const Vec3& p, const Quat& q);
     void setLocalScale(const Vec3& s);
     void setLocalEulerDeg(const Vec3& e) { setLocalRotation(fromEulerDeg(e)); }
 
@@ -214,9 +216,11 @@ public:
     static const TypeInfo& staticType();
     static void describe(Schema<Behaviour>&) {}
 
-    virtual void onPhysicsTick() {}
-    virtual void onFrame() {}
-    virtual void onLateFrame() {}
+    // The defaults do nothing and tell the scene so, which then stops calling them on this
+    // behaviour: an override replaces them and never calls them.
+    virtual void onPhysicsTick() { idleHooks_ |= kIdlePhysicsTick; }
+    virtual void onFrame() { idleHooks_ |= kIdleFrame; }
+    virtual void onLateFrame() { idleHooks_ |= kIdleLateFrame; }
     virtual void onContactBegin(const Contact&) {}
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
@@ -240,7 +244,9 @@ public:
 
 private:
     friend class Scene;
+    static constexpr std::uint8_t kIdlePhysicsTick = 1, kIdleFrame = 2, kIdleLateFrame = 4;
     int routines_ = 0;
+    std::uint8_t idleHooks_ = 0;  // the ticks found not overridden
 };
 
 template <class T>

@@ -116,7 +116,7 @@ void Scene::onComponentAttached(Component& c) {
     if (!o.activeInHierarchy() || o.destroying()) return;
     if (!c.created_) {
         c.created_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) addBehaviour(*b);
         c.onCreate();
     }
     if (c.enabled_ && !c.enableState_ && o.activeInHierarchy() && !o.destroying()) {
@@ -135,7 +135,7 @@ void Scene::runCreate(SceneObject& root) {
             Component* c = o->components_[i].get();
             if (c->created_) continue;
             c->created_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
+            if (auto* b = dynamic_cast<Behaviour*>(c)) addBehaviour(*b);
             c->onCreate();
         }
     }
@@ -190,26 +190,27 @@ void Scene::runStarts() {
     starts_.clear();
 }
 
-namespace {
-template <class F>
-void tickAll(std::vector<Behaviour*>& list, F&& f) {
-    const std::size_t n = list.size();
+void Scene::addBehaviour(Behaviour& b) {
+    behaviours_.push_back(&b);
+    idleHooks_.push_back(0);
+}
+
+// Behaviours added while a pass runs wait for the next pass; the lists may grow meanwhile.
+void Scene::tickPass(std::uint8_t hook, void (Behaviour::*tick)()) {
+    const std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = list[i];
-        if (b && b->started() && b->isActiveAndEnabled()) f(*b);
+        if (idleHooks_[i] & hook) continue;
+        Behaviour* b = behaviours_[i];
+        if (b && b->started() && b->isActiveAndEnabled()) {
+            (b->*tick)();
+            if (b->idleHooks_ & hook) idleHooks_[i] |= hook;
+        }
     }
 }
-}  // namespace
 
-void Scene::physicsTickBehaviours() {
-    tickAll(behaviours_, [](Behaviour& b) { b.onPhysicsTick(); });
-}
-void Scene::frameTickBehaviours() {
-    tickAll(behaviours_, [](Behaviour& b) { b.onFrame(); });
-}
-void Scene::lateFrameTickBehaviours() {
-    tickAll(behaviours_, [](Behaviour& b) { b.onLateFrame(); });
-}
+void Scene::physicsTickBehaviours() { tickPass(Behaviour::kIdlePhysicsTick, &Behaviour::onPhysicsTick); }
+void Scene::frameTickBehaviours() { tickPass(Behaviour::kIdleFrame, &Behaviour::onFrame); }
+void Scene::lateFrameTickBehaviours() { tickPass(Behaviour::kIdleLateFrame, &Behaviour::onLateFrame); }
 
 // ---------------------------------------------------------------- delayed calls
 
@@ -416,7 +417,15 @@ void Scene::destroyNow(SceneObject& o) {
 
 void Scene::compactBehaviours() {
     if (!behavioursDirty_) return;
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i)
+        if (behaviours_[i]) {
+            behaviours_[kept] = behaviours_[i];
+            idleHooks_[kept] = idleHooks_[i];
+            ++kept;
+        }
+    behaviours_.resize(kept);
+    idleHooks_.resize(kept);
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     behavioursDirty_ = false;
 }

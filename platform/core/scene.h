@@ -103,6 +103,11 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; null entries are compacted away
+    // Per entry of behaviours_: the ticks it does not override, so the tick passes skip it
+    // without touching the behaviour.
+    std::vector<std::uint8_t> idleHooks_;
+    void addBehaviour(Behaviour& b);
+    void tickPass(std::uint8_t hook, void (Behaviour::*tick)());
     std::vector<Ref<Component>> starts_;
     std::vector<Delayed> delayed_;
     std::uint64_t delayedSeq_ = 0;

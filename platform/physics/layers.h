@@ -37,6 +37,8 @@ LayerMask mask(std::initializer_list<std::string_view> names);
 
 // Whether colliders on these two layers touch (symmetric).
 bool collides(int a, int b);
+// Whether colliders on this layer touch anything at all ("NoCollision" does not).
+bool collidesWithAny(int layer);
 void setCollides(int a, int b, bool collide);
 // Bumped whenever names or the matrix change, so the world can re-filter its pairs.
 std::uint64_t version();

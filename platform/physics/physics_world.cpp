@@ -219,7 +219,7 @@ void WorldImpl::step(float dt) {
     if (inStep || dispatching || dt <= 0) return;
     detectChanges();
     flush();
-    pushTransforms();
+    pushTransforms(true);
     owner.beforeStep.raise(dt);
     for (auto& b : bodies) {
         if (b->dead || !b->record) continue;
@@ -231,7 +231,7 @@ void WorldImpl::step(float dt) {
     inStep = false;
     ++steps;
     writeBack();
-    pushTransforms();
+    pushTransforms(true);
     aabbsStale = true;
     gatherContacts();
     dispatch();
@@ -287,7 +287,15 @@ bool samePose(const Pose& a, const Pose& b) {
 }
 }  // namespace
 
-void WorldImpl::pushTransforms() {
+void WorldImpl::pushTransforms(bool deferAabbs) {
+    // Active objects get their boxes from the step; queries refresh them all when stale.
+    // deferAabbs: called by the step, not by a query.
+    auto moved = [&](btCollisionObject* o) {
+        if (deferAabbs && o->isActive())
+            aabbsStale = true;
+        else
+            world.updateSingleAabb(o);
+    };
     for (auto& b : bodies) {
         if (b->dead || !b->body || !b->record || b->dirty) continue;
         const Transform& t = b->body->transform();
@@ -299,13 +307,16 @@ void WorldImpl::pushTransforms() {
         // Kinematic bodies keep their previous pose so that the step gives them a velocity.
         if (!b->kinematic) o->setInterpolationWorldTransform(bt);
         o->activate(true);
-        world.updateSingleAabb(o);
+        moved(o);
     }
     for (auto& cs : colliders) {
         ColliderSlot& c = *cs;
         if (c.dead || !c.collider || c.dirty || c.shapeDirty) continue;
         const Transform& t = c.collider->transform();
         if (t.version() == c.seenVersion) continue;
+        // A collider that touches nothing (a hit box) only matters to queries, and every
+        // query pushes transforms itself first: the step need not move it.
+        if (deferAabbs && c.own && !Layers::collidesWithAny(c.own->layer)) continue;
         c.seenVersion = t.version();
         if (c.own) {
             Record& r = *c.own;
@@ -315,7 +326,7 @@ void WorldImpl::pushTransforms() {
                 o->setInterpolationWorldTransform(o->getWorldTransform());
                 if (steps > r.createdStep) c.promote = structureDirty = true;
             }
-            world.updateSingleAabb(o);
+            moved(o);
         } else if (c.body && c.body->body && c.body->record && !c.body->dirty &&
                    &c.body->body->object() != &c.collider->object()) {
             BodySlot& b = *c.body;
@@ -327,7 +338,7 @@ void WorldImpl::pushTransforms() {
                 int idx = static_cast<int>(std::find(b.parts.begin(), b.parts.end(), &c) - b.parts.begin());
                 if (idx < r.compound->getNumChildShapes())
                     r.compound->updateChildTransform(idx, toBt(Pose{part.p - b.com, part.q}), true);
-                world.updateSingleAabb(r.object.get());
+                moved(r.object.get());
             } else {
                 b.dirty = structureDirty = true;
             }

@@ -23,16 +23,14 @@ void setWorldPose(Transform& t, const Vec3& position, const Quat& rotation, cons
     const Quat inv = glm::inverse(parent.rotation);
     Vec3 local = inv * (position - parent.position);
     for (int i = 0; i < 3; ++i) local[i] = parent.scale[i] > 1e-12f ? local[i] / parent.scale[i] : 0.0f;
-    t.setLocalPosition(local);
-    t.setLocalRotation(inv * rotation);
+    t.setLocalPositionAndRotation(local, inv * rotation);
 }
 
 void setWorldPose(Transform& t, const Vec3& position, const Quat& rotation) {
     if (const Transform* parent = t.parent()) {
         setWorldPose(t, position, rotation, worldPose(*parent));
     } else {
-        t.setLocalPosition(position);
-        t.setLocalRotation(rotation);
+        t.setLocalPositionAndRotation(position, rotation);
     }
 }
 

@@ -72,10 +72,10 @@ struct Humanoid {
     std::array<CharacterPartController*, 9> parts{};
     std::array<SceneObject*, 9> bones{};    // with a rig
     std::array<DamagiablePart*, 9> boxes{};  // with a rig
+    std::array<int, 9> muscleOf{};           // with a rig: the muscle index of each part
 
     CharacterPartController& operator[](BodyPartType t) const { return *parts[static_cast<int>(t)]; }
     DamagiablePart& box(BodyPartType t) const { return *boxes[static_cast<int>(t)]; }
-    std::array<int, 9> muscleOf{};           // with a rig: the muscle index of each part
     const Muscle& muscle(BodyPartType t) const { return rig->muscles()[muscleOf[static_cast<int>(t)]]; }
 };
 

@@ -1,5 +1,6 @@
-// The test levels as the game loads them: the level loader reads assets/levels/LevelN.json
-// through the catalogue, the first press starts the ride, and a stand-in for the syringe
+// The test levels as the game loads them: the level loader reads levels/LevelN.json through
+// the catalogue (hand-made test levels under tests/fixtures/game_route), the first press
+// starts the ride, and a stand-in for the syringe
 // clears each stop (a throw for a throw objective, a hit relay's Test() for a target) until
 // the win arena declares the win.
 #include "platform/core/source_dir.h"
@@ -39,7 +40,7 @@ protected:
     void SetUp() override {
         RouteTest::SetUp();
         registerLevelTypes();
-        puff::data::setAssetRoot(std::string(PUFF_SOURCE_DIR) + "/assets");
+        puff::data::setAssetRoot(std::string(PUFF_SOURCE_DIR) + "/tests/fixtures/game_route");
         puff::data::Catalogue::setWorkerThread(false);
         engine->setSceneLoader([this](puff::Scene& s, const std::string&, std::string&) {
             s.createObject("Analytics").add<ClickInvoke>();

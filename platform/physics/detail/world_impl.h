@@ -177,7 +177,10 @@ struct WorldImpl {
     void prepareQuery();
     void detectChanges();
     void flush();
-    void pushTransforms();
+    // deferAabbs (the step's own pushes): leave the bounding boxes of active objects to the
+    // coming step (Bullet refreshes those itself before finding pairs) or to the next query
+    // (aabbsStale), and colliders that touch nothing to the next query.
+    void pushTransforms(bool deferAabbs = false);
     void writeBack();
     void gatherContacts();
     void dispatch();

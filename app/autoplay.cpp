@@ -1,0 +1,512 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/enemies/CharacterPartController.h"
+#include "game/enemies/DamagiablePart.h"
+#include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyPartController.h"
+#include "game/enemies/EnemyPartControllerTnt.h"
+#include "game/route/MovingArena.h"
+#include "game/route/MovingController.h"
+#include "game/route/SaveMeDamage.h"
+#include "game/route/ShootObjective.h"
+#include "game/run/GameManager.h"
+#include "game/run/RestartButton.h"
+#include "game/run/UIManager.h"
+#include "game/shooting/Bulet.h"
+#include "game/shooting/ShootController.h"
+#include "platform/ads/ads.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+
+namespace puffapp {
+
+namespace {
+
+using puff::Vec2;
+using puff::Vec3;
+
+constexpr int kFinger = 0;
+// How long a syringe may stay in the air before the bot counts it as a miss.
+constexpr double kFlightLimit = 1.5;
+// From sticking in a part to its hit points going down (the part's own delay, with a margin).
+constexpr double kLandingDelay = 1.15;
+// Closest a throw's line may pass a character who must not be hit.
+constexpr float kHostageMargin = 0.9f;
+// Nearer than this to the hand a syringe often glances off the body before it finds a part.
+constexpr float kPointBlank = 1.7f;
+
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : s_(seed ^ 0x5DEECE66DULL) {}
+    double range(double lo, double hi) {
+        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return lo + (hi - lo) * (static_cast<double>(z >> 11) / 9007199254740992.0);
+    }
+
+private:
+    std::uint64_t s_;
+};
+
+bool activeIn(const puff::Ref<puff::SceneObject>& o) { return o && o->activeInHierarchy(); }
+
+Vec3 colliderCentre(const puff::Collider& c) {
+    puff::ShapeDesc shape;
+    c.shape(shape);
+    return c.transform().transformPoint(shape.center);
+}
+
+float colliderSize(const puff::Collider& c) {
+    puff::ShapeDesc shape;
+    c.shape(shape);
+    if (shape.kind == puff::ShapeDesc::Kind::Box) return std::min({shape.size.x, shape.size.y, shape.size.z}) * 0.5f;
+    return shape.radius;
+}
+
+bool callsAny(const puff::Button& b, std::initializer_list<const char*> names) {
+    for (const puff::PersistentCall& c : b.onClick.persistent)
+        for (const char* n : names)
+            if (c.call == n) return true;
+    return false;
+}
+
+// The parts whose burst kills the enemy: any part of an explosive carrier, the head or the
+// body of the others (other bodies: every part).
+std::vector<CharacterPartController*> killingParts(Enemy& e) {
+    std::vector<CharacterPartController*> out;
+    EnemyPartControllerBase* body = e.Parts.get();
+    if (auto* tnt = dynamic_cast<EnemyPartControllerTnt*>(body)) {
+        for (auto& p : tnt->Parts)
+            if (p) out.push_back(p.get());
+    } else if (auto* humanoid = dynamic_cast<EnemyPartController*>(body)) {
+        for (auto* p : {humanoid->Head.get(), humanoid->Body.get()})
+            if (p) out.push_back(p);
+    } else {
+        e.object().getAllInChildren(out, false);
+    }
+    return out;
+}
+
+}  // namespace
+
+struct Autoplay::Impl {
+    enum class Hold { None, Start, Throw, Click };
+    enum class Panel { None, Win, Lose };
+
+    // A syringe in the air or stuck in a part whose hit has not landed yet.
+    struct Throw {
+        puff::Ref<Bulet> bullet;
+        puff::Ref<CharacterPartController> part;
+        double launchedAt = 0;
+        double stuckAt = -1;
+        float damage = 0;
+    };
+    struct Shot {
+        Vec2 pixel{0};
+        puff::Ref<CharacterPartController> part;
+    };
+
+    puff::Engine& engine;
+    AutoplayConfig config;
+    AutoplayStats stats;
+    Rng rng;
+    int hook = 0;
+    std::shared_ptr<int> token = std::make_shared<int>(0);
+
+    puff::Ref<GameManager> run;
+    bool started = false;
+    puff::Ref<MovingArena> lastArena;
+    Panel panel = Panel::None;
+    double panelSince = 0;
+    int reviveTries = 0;
+    double readyAt = 0;
+
+    Hold hold = Hold::None;
+    Vec2 fingerAt{0};
+    long downFrame = 0;
+    double downSince = 0;
+    puff::Ref<Bulet> inHand;  // the syringe ready when the finger went down
+    puff::Ref<CharacterPartController> aimedAt;
+    std::vector<Throw> throws;
+
+    Impl(puff::Engine& e, AutoplayConfig c) : engine(e), config(c), rng(c.seed) {}
+
+    static double now() { return puff::Time::realtime(); }
+
+    void step() {
+        puff::Input* input = puff::Input::instance();
+        if (!input) return;
+        GameManager* gm = GameManager::Instance.get();
+        if (gm != run.get()) newRun(gm);
+        trackThrows();
+        if (hold != Hold::None) return keepOrLift(*input);
+        // An advertisement holds the game: hands off until it closes.
+        if (puff::Time::scale() == 0) return;
+        UIManager* ui = UIManager::Instance.get();
+        if (ui && activeIn(ui->LoseUI)) return panelStep(Panel::Lose, *ui->LoseUI, *input);
+        if (ui && activeIn(ui->WinUI)) return panelStep(Panel::Win, *ui->WinUI, *input);
+        if (panel == Panel::Lose) reviveTries = 0;
+        panel = Panel::None;
+        if (!gm || now() < readyAt) return;
+        if (!started) return startRun(*input);
+        if (gm->IsPlaying) fight(*input);
+    }
+
+    void newRun(GameManager* gm) {
+        run = gm;
+        started = false;
+        lastArena = nullptr;
+        throws.clear();
+        panel = Panel::None;
+        reviveTries = 0;
+        if (!gm) return;
+        // The run controller may outlive the bot (it dies with the scene, after the bot).
+        gm->OnGameStarted.add([this, alive = std::weak_ptr<int>(token), self = puff::Ref<GameManager>(gm)] {
+            if (alive.lock() && self && self.get() == run.get()) started = true;
+        });
+        readyAt = now() + rng.range(0.3, 0.6);
+    }
+
+    // ---------------------------------------------------------------- the finger
+
+    void press(puff::Input& input, Vec2 at, Hold kind) {
+        input.scriptTouch(kFinger, puff::TouchPhase::Began, at);
+        hold = kind;
+        fingerAt = at;
+        downFrame = puff::Time::frameCount();
+        downSince = now();
+    }
+
+    void lift(puff::Input& input) {
+        input.scriptTouch(kFinger, puff::TouchPhase::Ended, fingerAt);
+        hold = Hold::None;
+    }
+
+    void keepOrLift(puff::Input& input) {
+        const double held = now() - downSince;
+        switch (hold) {
+            case Hold::Click:
+                if (puff::Time::frameCount() - downFrame >= 2) lift(input);
+                break;
+            case Hold::Start:
+                // The press that starts the run throws too: wait for both.
+                if ((started && leftTheHand()) || held > 1.5) lift(input);
+                break;
+            case Hold::Throw:
+                if (leftTheHand() || held > 1.0) lift(input);
+                break;
+            case Hold::None: break;
+        }
+    }
+
+    // The syringe that was ready at the press has been thrown (or the hand holds none).
+    bool leftTheHand() {
+        ShootController* shooter = ShootController::Instance.get();
+        if (!shooter || !inHand) return true;
+        if (shooter->CurentBullet.get() == inHand.get()) return false;
+        if (!inHand->transform().parent()) {
+            throws.push_back({inHand, aimedAt, now(), -1, inHand->Damage});
+            ++stats.throws;
+            if (aimedAt)
+                if (Enemy* e = aimedAt->object().getInParent<Enemy>())
+                    puff::log::debug("autoplay: threw at the " + aimedAt->object().name + " of " + e->object().name);
+        }
+        inHand = nullptr;
+        return true;
+    }
+
+    bool overUi(Vec2 at) const {
+        puff::UiSystem* ui = puff::UiSystem::instance();
+        return ui && ui->topmostAt(at);
+    }
+
+    // ---------------------------------------------------------------- panels
+
+    void panelStep(Panel kind, puff::SceneObject& root, puff::Input& input) {
+        if (panel != kind) {
+            panel = kind;
+            panelSince = now();
+        }
+        if (now() - panelSince < 0.6 || now() < readyAt) return;
+        puff::Button* b = kind == Panel::Win ? continueButton(root) : loseChoice(root);
+        if (!b) return;
+        auto* rt = b->object().get<puff::RectTransform>();
+        if (!rt) return;
+        press(input, rt->screenRect().center(), Hold::Click);
+        readyAt = now() + 1.0;
+    }
+
+    static std::vector<puff::Button*> usableButtons(puff::SceneObject& root) {
+        std::vector<puff::Button*> all, usable;
+        root.getAllInChildren(all, false);
+        for (auto* b : all)
+            if (b->canBeUsed()) usable.push_back(b);
+        return usable;
+    }
+
+    puff::Button* continueButton(puff::SceneObject& root) {
+        auto buttons = usableButtons(root);
+        for (auto* b : buttons)
+            if (auto* r = b->object().get<RestartButton>(); r && !r->IsLose) return count(stats.continuePresses, b);
+        for (auto* b : buttons)
+            if (callsAny(*b, {"Continue", "ClickedContinue", "ClickedNoThanks", "ClickedNo", "Click"}))
+                return count(stats.continuePresses, b);
+        return nullptr;
+    }
+
+    puff::Button* loseChoice(puff::SceneObject& root) {
+        auto buttons = usableButtons(root);
+        if (puff::Ads::instance().isRewardedReady() && reviveTries < 1) {
+            for (auto* b : buttons)
+                if (callsAny(*b, {"ClickedAdd"})) {
+                    ++reviveTries;
+                    return count(stats.revivePresses, b);
+                }
+        }
+        for (auto* b : buttons)
+            if (callsAny(*b, {"ClickedNoThanks", "SetToRestart"})) return count(stats.declinePresses, b);
+        for (auto* b : buttons)
+            if (auto* r = b->object().get<RestartButton>(); r && r->IsLose) return count(stats.declinePresses, b);
+        return nullptr;
+    }
+
+    static puff::Button* count(int& counter, puff::Button* b) {
+        ++counter;
+        return b;
+    }
+
+    // ---------------------------------------------------------------- the run
+
+    static puff::Camera* camera() {
+        if (ShootController* s = ShootController::Instance.get())
+            if (puff::Camera* c = s->mainCamera.get()) return c;
+        return puff::Camera::main();
+    }
+
+    void startRun(puff::Input& input) {
+        MovingController* mover = MovingController::Instance.get();
+        if (!mover || !camera()) return;  // the level is not in place yet
+        const float h = static_cast<float>(input.screenHeight()), w = static_cast<float>(input.screenWidth());
+        Shot shot;
+        Vec2 at{-1};
+        // Start with a throw at the first arena when it is in view; else anywhere free.
+        if (config.fire && mover->ActualArena && chooseShot(*mover->ActualArena, shot) && h - shot.pixel.y > 320) at = shot.pixel;
+        for (float fy : {0.35f, 0.45f, 0.25f, 0.55f})
+            for (float fx : {0.5f, 0.35f, 0.65f}) {
+                if (at.x >= 0) break;
+                const Vec2 p{w * fx, h * fy};
+                if (!overUi(p)) at = p;
+            }
+        if (at.x < 0 || overUi(at)) return;  // the splash or a panel still covers the playfield
+        ShootController* shooter = ShootController::Instance.get();
+        inHand = shooter ? shooter->CurentBullet : puff::Ref<Bulet>();
+        aimedAt = shot.part;
+        press(input, at, Hold::Start);
+    }
+
+    void fight(puff::Input& input) {
+        MovingController* mover = MovingController::Instance.get();
+        if (!mover || !mover->IsOnArena || !mover->ActualArena) return;
+        MovingArena& arena = *mover->ActualArena;
+        if (&arena != lastArena.get()) {
+            lastArena = &arena;
+            readyAt = now() + rng.range(0.15, 0.4);
+            return;
+        }
+        if (!config.fire) return;
+        ShootController* shooter = ShootController::Instance.get();
+        if (!shooter || !shooter->CurentBullet) return;
+        Shot shot;
+        if (!chooseShot(arena, shot)) return;
+        inHand = shooter->CurentBullet;
+        aimedAt = shot.part;
+        press(input, shot.pixel, Hold::Throw);
+    }
+
+    // ---------------------------------------------------------------- aiming
+
+    void trackThrows() {
+        const double t = now();
+        std::erase_if(throws, [&](Throw& th) {
+            if (!th.bullet) return true;
+            if (th.stuckAt < 0) {
+                Bulet& b = *th.bullet;
+                if (b.physicsStripped() || b.transform().parent()) {
+                    auto* box = b.object().getInParent<DamagiablePart>();
+                    if (!box || !box->chars) {
+                        puff::log::debug("autoplay: a syringe stuck in " + (b.transform().parent() ? b.transform().parent()->object().name : std::string("nothing")));
+                        return true;  // stuck in something else
+                    }
+                    if (box->chars != th.part) puff::log::debug("autoplay: a syringe hit the " + box->chars->object().name + " instead");
+                    th.part = box->chars;
+                    th.stuckAt = t;
+                    return false;
+                }
+                if (t - th.launchedAt > kFlightLimit) {
+                    puff::log::debug("autoplay: a syringe missed");
+                    return true;
+                }
+                return false;
+            }
+            return t - th.stuckAt > kLandingDelay;
+        });
+    }
+
+    float pendingDamage(const CharacterPartController& part) const {
+        float sum = 0;
+        for (const Throw& th : throws)
+            if (th.part.get() == &part) sum += th.damage;
+        return sum;
+    }
+
+    bool onScreen(const Vec3& p, puff::Camera& cam, Vec2& pixel) const {
+        const Vec3 s = cam.worldToScreenPoint(p);
+        const Vec2 size = puff::Camera::screenSize();
+        if (s.z < 0.5f || s.x < 6 || s.y < 6 || s.x > size.x - 6 || s.y > size.y - 6) return false;
+        pixel = {s.x, s.y};
+        return !overUi(pixel);
+    }
+
+    // Whether the syringe, thrown from the hand through `aim` and beyond, keeps clear of every
+    // character who must not be hit.
+    bool clearOfHostages(const Vec3& from, const Vec3& aim) const {
+        puff::Scene* scene = &engine.scene();
+        const Vec3 dir = puff::safeNormalize(aim - from);
+        if (dir == Vec3(0)) return true;
+        for (SaveMeDamage* h : scene->findAll<SaveMeDamage>()) {
+            if (!h->isAlive()) continue;
+            std::vector<puff::Collider*> colliders;
+            h->object().getAllInChildren(colliders, false);
+            for (puff::Collider* c : colliders) {
+                const Vec3 centre = colliderCentre(*c);
+                const float along = glm::dot(centre - from, dir);
+                if (along <= 0) continue;
+                if (glm::length(centre - (from + dir * along)) < kHostageMargin + colliderSize(*c)) return false;
+            }
+        }
+        return true;
+    }
+
+    // The hit box the view ray through the pixel meets first (the hand aims at the first hit
+    // box under the finger).
+    static DamagiablePart* firstBoxUnder(puff::Camera& cam, Vec2 pixel) {
+        const puff::ViewRay ray = cam.screenPointToRay(Vec3(pixel, 0));
+        puff::RayHit hit;
+        if (!puff::Physics::raycast(ray.origin, ray.direction, puff::kInfinity, puff::Layers::mask({"NoCollision"}), &hit))
+            return nullptr;
+        return hit.collider ? hit.collider->object().get<DamagiablePart>() : nullptr;
+    }
+
+    bool chooseShot(MovingArena& arena, Shot& out) {
+        puff::Camera* cam = camera();
+        ShootController* shooter = ShootController::Instance.get();
+        MovingController* mover = MovingController::Instance.get();
+        if (!cam || !mover) return false;
+        const float damage = shooter && shooter->CurentBullet ? std::max(shooter->CurentBullet->Damage, 1.0f) : 50.0f;
+        const Vec3 hand = shooter ? (shooter->Position ? shooter->Position->transform().position() : shooter->transform().position())
+                                  : cam->transform().position();
+        const Vec3 me = mover->transform().position();
+        const Vec3 right = cam->transform().rotation() * Vec3(1, 0, 0), up = cam->transform().rotation() * Vec3(0, 1, 0);
+
+        struct Option {
+            CharacterPartController* part;
+            int hits;
+            float size;
+        };
+        struct Target {
+            Enemy* enemy;
+            float untilInReach;  // seconds before it can strike
+            std::vector<Option> options;  // fewest syringes first
+        };
+        std::vector<Target> targets;
+        for (auto& o : arena.Objectives) {
+            auto* e = dynamic_cast<Enemy*>(o.get());
+            if (!e || !e->IsAlive()) continue;
+            Target t{e, std::max(glm::distance(e->transform().position(), me) - e->ShootDistance, 0.0f) / std::max(e->MoveSpeed, 0.1f), {}};
+            bool doomed = false;
+            for (CharacterPartController* p : killingParts(*e)) {
+                if (!p->IsAlive) continue;
+                const float left = p->CurentHp - pendingDamage(*p);
+                if (left < 0) doomed = true;
+                float size = 0;
+                for (auto& box : p->Parts)
+                    if (box)
+                        if (auto* c = box->object().get<puff::Collider>()) size = std::max(size, colliderSize(*c));
+                t.options.push_back({p, static_cast<int>(std::floor(left / damage)) + 1, size});
+            }
+            if (doomed) continue;  // the syringes on their way finish it
+            // Fewest syringes first, then the biggest hit box (the head bobs more than the body).
+            std::stable_sort(t.options.begin(), t.options.end(), [](const Option& a, const Option& b) {
+                return a.hits != b.hits ? a.hits < b.hits : a.size > b.size;
+            });
+            targets.push_back(std::move(t));
+        }
+        // The one that can strike first goes first.
+        std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) { return a.untilInReach < b.untilInReach; });
+
+        // First a part that kills, in plain view and not at point-blank range (such throws
+        // tend to glance off the body); then point-blank; then any part of a live enemy.
+        for (int pass = 0; pass < 3; ++pass)
+            for (const Target& t : targets)
+                for (const Option& o : t.options)
+                    for (auto& box : o.part->Parts) {
+                        if (!box || !box->object().activeInHierarchy()) continue;
+                        auto* c = box->object().get<puff::Collider>();
+                        if (!c) continue;
+                        const Vec3 centre = colliderCentre(*c);
+                        if (pass == 0 && glm::distance(centre, hand) < kPointBlank) continue;
+                        const float r = colliderSize(*c) * 0.5f;
+                        for (const Vec3& aim : {centre, centre + up * r, centre - up * r, centre + right * r, centre - right * r}) {
+                            Vec2 pixel;
+                            if (!onScreen(aim, *cam, pixel) || !clearOfHostages(hand, aim)) continue;
+                            DamagiablePart* under = firstBoxUnder(*cam, pixel);
+                            if (!under || !under->chars) continue;
+                            if (pass < 2 ? under->chars.get() != o.part : !under->object().getInParent<Enemy>()) continue;
+                            out = {pixel, under->chars};
+                            return true;
+                        }
+                    }
+        // Objectives that want a throw, wherever it goes.
+        for (auto& o : arena.Objectives) {
+            auto* s = dynamic_cast<ShootObjective*>(o.get());
+            if (!s || !s->IsAlive()) continue;
+            const Vec3 aim = s->GetPosition() + Vec3(0, 1.5f, 0);
+            Vec2 pixel;
+            if (onScreen(aim, *cam, pixel) && clearOfHostages(hand, aim)) {
+                out = {pixel, {}};
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+Autoplay::Autoplay(puff::Engine& engine, AutoplayConfig config) : impl_(std::make_unique<Impl>(engine, config)) {
+    impl_->hook = engine.addHook(puff::Phase::FrameEnd, [this](float) { impl_->step(); });
+}
+
+Autoplay::~Autoplay() {
+    if (puff::Engine::current() == &impl_->engine) impl_->engine.removeHook(impl_->hook);
+}
+
+const AutoplayStats& Autoplay::stats() const { return impl_->stats; }
+
+}  // namespace puffapp

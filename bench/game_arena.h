@@ -1,0 +1,59 @@
+// The benchmark arena: the headless engine with the app's systems (physics, animation,
+// tweens, cameras, input, UI), the shipped player rig, enemies made from the shipped
+// templates (Walker, Runner, Brute, Bomber in turn), all awake and walking toward a player
+// who backs away just faster than the quickest of them so that none ever arrives, and
+// syringes made from the shipped template kept in flight over their heads.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "bench/game_bare_world.h"
+#include "bench/game_phase_clock.h"
+#include "bench/game_volley.h"
+
+namespace puff {
+class Engine;
+class PhysicsWorld;
+}  // namespace puff
+namespace puffapp {
+class GameSystems;
+}
+
+namespace gamebench {
+
+// Asset root, settings, component types and an in-memory progress store, once per process.
+void initGameData();
+
+struct ArenaOptions {
+    int enemies = 10;
+    int syringes = 30;
+    int warmupFrames = 100;  // frames run before the arena counts as steady
+};
+
+class Arena {
+public:
+    explicit Arena(const ArenaOptions& options);
+    ~Arena();
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+
+    // One engine frame of 0.02 s: exactly one physics tick.
+    void frame();
+
+    PhaseClock& clock() { return clock_; }
+    puff::Engine& engine() { return *engine_; }
+    puff::PhysicsWorld& world();
+    // What a bare Bullet world needs to hold and drive the same bodies from now on.
+    BareSetup bareSetup();
+
+    int enemiesWalking() const;
+    int syringesFlying() const;
+
+private:
+    std::unique_ptr<puff::Engine> engine_;
+    PhaseClock clock_;
+    std::unique_ptr<puffapp::GameSystems> systems_;
+    ArenaOptions options_;
+};
+
+}  // namespace gamebench

@@ -1,0 +1,137 @@
+#include "game/rewards/MoneyGoCookyAnimation.h"
+
+#include <algorithm>
+
+#include "game/storage/GamePrefs.h"
+#include "game/ui/HapticPulse.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/value_type.h"
+#include "platform/tween/tweens.h"
+
+PUFF_DEFINE(MoneyGoCookyAnimation, puff::Behaviour)
+
+void MoneyGoCookyAnimation::describe(puff::Schema<MoneyGoCookyAnimation>& s) {
+    s.field("GoPosition", &MoneyGoCookyAnimation::GoPosition)
+        .field("ParticleObject", &MoneyGoCookyAnimation::ParticleObject)
+        .field("TestValue", &MoneyGoCookyAnimation::TestValue)
+        .op("TestAnimation", &MoneyGoCookyAnimation::TestAnimation);
+}
+
+MoneyGoCookyAnimation::Split MoneyGoCookyAnimation::SplitAmount(int amount) {
+    Split s;
+    amount = std::max(amount, 0);
+    s.count = amount >= 255 ? 50 : amount / 5;
+    if (s.count == 0) {
+        s.rest = amount;
+        return s;
+    }
+    s.share = amount / s.count;
+    s.rest = amount % s.count;
+    return s;
+}
+
+void MoneyGoCookyAnimation::Payout::credit(int n) {
+    if (closed) return;
+    n = std::min(n, value - credited);
+    credited += n;
+    GamePrefs::IncreaseCoins(n);
+}
+
+void MoneyGoCookyAnimation::AnimationMoneyIsFinish(int restSize, const OnFinishCalback& finish) {
+    GamePrefs::IncreaseCoins(restSize);
+    if (finish) finish();
+}
+
+int MoneyGoCookyAnimation::Outstanding() const {
+    int left = 0;
+    for (const auto& p : payouts_)
+        if (!p->closed) left += p->value - p->credited;
+    return left;
+}
+
+void MoneyGoCookyAnimation::PlayAnimation(int Value, OnFinishCalback finish) {
+    auto p = std::make_shared<Payout>();
+    p->value = std::max(Value, 0);
+    payouts_.push_back(p);
+    if (!object().activeInHierarchy()) {
+        // No routine can run here: pay at once.
+        SettleAll();
+        if (finish) finish();
+        return;
+    }
+    startRoutine(PlayAnimations(std::move(p), std::move(finish)));
+}
+
+puff::Routine MoneyGoCookyAnimation::PlayAnimations(std::shared_ptr<Payout> p, OnFinishCalback finish) {
+    const Split split = SplitAmount(p->value);
+    if (split.count == 0) {
+        co_await puff::nextFrame();
+        p->credited = p->value;
+        p->closed = true;
+        AnimationMoneyIsFinish(split.rest, finish);
+        std::erase(payouts_, p);
+        co_return;
+    }
+    for (int i = 0; i < split.count; ++i) {
+        FlyCoin(p, split.share);
+        co_await puff::seconds(0.05f);
+    }
+    co_await puff::seconds(static_cast<float>(split.count) * 0.05f + 0.4f);
+    // Coins still in the air (a slowed flight) are paid with the remainder.
+    const int rest = p->value - p->credited;
+    p->credited = p->value;
+    p->closed = true;
+    std::erase(payouts_, p);
+    AnimationMoneyIsFinish(rest, finish);
+    co_await puff::nextFrame();
+}
+
+void MoneyGoCookyAnimation::FlyCoin(const std::shared_ptr<Payout>& p, int share) {
+    const puff::Vec3 from = transform().position();
+    const puff::Vec3 to = GoPosition ? GoPosition->transform().position() : from;
+    const float f = std::clamp(puff::Random::rangeInclusive(0.0f, 0.2f) + 0.1f, 0.0f, 1.0f);
+    puff::Vec3 stop = from + (to - from) * f;
+    stop.x += puff::Random::rangeInclusive(-500.0f, 300.0f);
+    stop.y += puff::Random::rangeInclusive(-50.0f, 100.0f);
+    const float second = puff::Random::rangeInclusive(0.2f, 0.25f);
+
+    auto arrive = [p, share] {
+        p->credit(share);
+        HapticPulse::Pulse(puff::Impact::Light);
+    };
+    if (!ParticleObject || !puff::Tweens::instance()) {
+        // Nothing can fly: credit on the same schedule with a timer.
+        auto* self = static_cast<puff::Object*>(this);
+        puff::Tweens* tw = puff::Tweens::instance();
+        if (!tw) {
+            arrive();
+            return;
+        }
+        puff::delayedCall(0.1f + second, arrive).setTarget(self);
+        return;
+    }
+    puff::SceneObject& coin = object().scene()->instantiate(*ParticleObject, &transform());
+    coin.transform().setPosition(from);
+    puff::Ref<puff::SceneObject> coinRef(&coin);
+    puff::sequence()
+        .append(puff::moveTo(coin.transform(), stop, 0.1f))
+        .append(puff::moveTo(coin.transform(), to, second))
+        .appendCallback([arrive, coinRef] {
+            if (auto* c = coinRef.get(); c && c->scene()) c->scene()->destroy(*c);
+            arrive();
+        })
+        .setTarget(&coin);
+}
+
+void MoneyGoCookyAnimation::SettleAll() {
+    auto open = std::move(payouts_);
+    payouts_.clear();
+    for (auto& p : open) {
+        if (p->closed) continue;
+        const int left = p->value - p->credited;
+        p->credited = p->value;
+        p->closed = true;
+        if (left > 0) GamePrefs::IncreaseCoins(left);
+    }
+}

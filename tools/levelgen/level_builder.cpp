@@ -1,0 +1,446 @@
+#include "tools/levelgen/level_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "tools/levelgen/json_layout.h"
+
+namespace levelgen {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr double kPi = 3.14159265358979323846;
+double rad(double deg) { return deg * kPi / 180.0; }
+double deg(double r) { return r * 180.0 / kPi; }
+
+// Points on the ground plane (x right, z forward).
+struct P {
+    double x = 0, z = 0;
+    P operator+(P o) const { return {x + o.x, z + o.z}; }
+    P operator-(P o) const { return {x - o.x, z - o.z}; }
+    P operator*(double s) const { return {x * s, z * s}; }
+};
+double length(P p) { return std::sqrt(p.x * p.x + p.z * p.z); }
+P unit(P p) {
+    const double l = length(p);
+    return l > 1e-9 ? p * (1 / l) : P{0, 1};
+}
+P heading(double degrees) { return {std::sin(rad(degrees)), std::cos(rad(degrees))}; }
+// Yaw (degrees about +Y) that turns +Z toward `dir`.
+double yawOf(P dir) { return deg(std::atan2(dir.x, dir.z)); }
+P rightOf(P forward) { return {forward.z, -forward.x}; }
+double distToSegment(P p, P a, P b) {
+    const P ab = b - a;
+    const double l2 = ab.x * ab.x + ab.z * ab.z;
+    double t = l2 > 0 ? ((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return length(p - (a + ab * t));
+}
+
+// Rounded so that files stay short and do not change with the last bits of the maths.
+double r2(double v) { return std::round(v * 100) / 100; }
+double r1(double v) { return std::round(v * 10) / 10; }
+Json vec3(double x, double y, double z) { return Json::array({r2(x), r2(y), r2(z)}); }
+Json at(P p, double y = 0) { return vec3(p.x, y, p.z); }
+Json yaw(double degrees) {
+    double d = std::fmod(degrees, 360.0);
+    if (d > 180) d -= 360;
+    if (d <= -180) d += 360;
+    return Json::array({0, r1(d), 0});
+}
+Json refTo(const std::string& id) { return Json{{"ref", id}}; }
+
+// The generator's own random numbers: the same sequence on every machine and library.
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
+    double next() {  // [0, 1)
+        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return static_cast<double>(z >> 11) / 9007199254740992.0;
+    }
+    double range(double lo, double hi) { return lo + (hi - lo) * next(); }
+    int pick(int n) { return std::min(n - 1, static_cast<int>(next() * n)); }
+    bool chance(double p) { return next() < p; }
+
+private:
+    std::uint64_t s_;
+};
+
+// How wide the stop's view is: enemies stand within this bearing of the way ahead, so the
+// camera, turned to their middle, shows them all on a portrait screen.
+constexpr double kViewBearing = 13;
+constexpr double kEnemySpacing = 1.7;
+constexpr double kHostageBearing = 11;
+constexpr double kHostageClearance = 8;  // degrees between the character and any enemy
+
+struct Stop {
+    int point = 0;      // control point index
+    P pos, forward;     // where the player stands and faces
+    int plan = -1;      // index in LevelPlan::arenas; -1 for the win arena
+    std::vector<P> keepClear;  // enemies, targets, the character to spare
+};
+
+struct Route {
+    std::vector<P> points;
+    std::vector<P> tangents;  // Catmull-Rom, per point
+    std::vector<P> samples;   // the curve, about every half metre
+};
+
+// Turns (degrees) at successive control points for a route shape.
+double turnFor(const std::string& shape, int index, double currentHeading, Rng& rng) {
+    const double side = index % 2 == 0 ? 1 : -1;
+    if (shape == "gentle") return side * rng.range(8, 14);
+    if (shape == "zigzag") return side * rng.range(24, 30) * (index == 0 ? 0.5 : 1);
+    if (shape == "curvy") {
+        double t = rng.range(14, 30) * (rng.chance(0.5) ? 1 : -1);
+        if (std::abs(currentHeading + t) > 45) t = -t;  // stay roughly on course
+        return t;
+    }
+    return 0;
+}
+
+P bezier(P a, P ao, P bi, P b, double t) {
+    const double u = 1 - t;
+    return a * (u * u * u) + (a + ao) * (3 * u * u * t) + (b + bi) * (3 * u * t * t) + b * (t * t * t);
+}
+
+Route layRoute(const LevelPlan& plan, Rng& rng, std::vector<Stop>& stops) {
+    Route r;
+    const int fights = static_cast<int>(plan.arenas.size());
+    double h = 0;
+    P p{0, 0};
+    r.points.push_back(p);
+    stops.push_back({0, p, {}, 0, {}});
+    int turnIndex = 0;
+    for (int leg = 1; leg <= fights; ++leg) {
+        const bool win = leg == fights;
+        const double len = plan.ride * (win ? 0.8 : rng.range(0.92, 1.08));
+        // Two segments per leg: the bend comes between the stops.
+        h += turnFor(plan.route, turnIndex++, h, rng);
+        p = p + heading(h) * (len / 2);
+        r.points.push_back(p);
+        h += turnFor(plan.route, turnIndex++, h, rng) * 0.5;
+        p = p + heading(h) * (len / 2);
+        r.points.push_back(p);
+        stops.push_back({static_cast<int>(r.points.size()) - 1, p, {}, win ? -1 : leg, {}});
+    }
+    const std::size_t n = r.points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        P t = i == 0 ? r.points[1] - r.points[0]
+                     : i + 1 == n ? r.points[i] - r.points[i - 1] : (r.points[i + 1] - r.points[i - 1]) * 0.5;
+        r.tangents.push_back(t);
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const P a = r.points[i], b = r.points[i + 1];
+        const P ao = r.tangents[i] * (1.0 / 3), bi = r.tangents[i + 1] * (-1.0 / 3);
+        const int steps = std::max(4, static_cast<int>(length(b - a) * 2));
+        for (int s = 0; s < steps; ++s) r.samples.push_back(bezier(a, ao, bi, b, static_cast<double>(s) / steps));
+    }
+    r.samples.push_back(r.points.back());
+    for (Stop& s : stops) s.forward = unit(r.tangents[static_cast<std::size_t>(s.point)]);
+    return r;
+}
+
+Json controlPoint(const Route& r, std::size_t i) {
+    Json f = Json::object();
+    const P t = r.tangents[i] * (1.0 / 3);
+    if (i > 0) f["handleIn"] = vec3(-t.x, 0, -t.z);
+    if (i + 1 < r.points.size()) f["handleOut"] = vec3(t.x, 0, t.z);
+    return Json{{"type", "ControlPoint"}, {"fields", f}};
+}
+
+Json instance(const std::string& templ, P pos, double yawDeg, const std::string& id = {}) {
+    Json o = Json::object();
+    o["template"] = templ;
+    if (!id.empty()) o["id"] = id;
+    o["position"] = at(pos);
+    o["rotation"] = yaw(yawDeg);
+    return o;
+}
+
+// A spot `distance` ahead of the stop at `bearing` degrees to the right.
+P ahead(const Stop& s, double distance, double bearing) {
+    const P dir = s.forward * std::cos(rad(bearing)) + rightOf(s.forward) * std::sin(rad(bearing));
+    return s.pos + dir * distance;
+}
+
+struct Crowd {
+    Json objects = Json::array();
+    Json objectives = Json::array();
+};
+
+Crowd placeArena(const LevelPlan& plan, int arenaIndex, Stop& stop, const EnemyDraw& draw, Rng& rng) {
+    const ArenaPlan& a = plan.arenas[static_cast<std::size_t>(arenaIndex)];
+    const std::string tag = "a" + std::to_string(arenaIndex);
+    Crowd c;
+    std::vector<std::string> kinds;
+    if (!a.kinds.empty()) {
+        const int count = a.minEnemies + rng.pick(a.maxEnemies - a.minEnemies + 1);
+        for (int i = 0; i < count; ++i) kinds.push_back("templates/enemies/" + a.kinds[static_cast<std::size_t>(i) % a.kinds.size()]);
+    } else if (a.maxEnemies > 0) {
+        kinds = draw(a.difficulty, a.minEnemies, a.maxEnemies);
+    }
+
+    const double hostageSide = rng.chance(0.5) ? 1 : -1;
+    const double hostageBearing = hostageSide * kHostageBearing;
+    std::vector<std::pair<P, double>> placed;  // position, bearing
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        P best{};
+        double bestBearing = 0, bestScore = -1;
+        for (int tries = 0; tries < 60; ++tries) {
+            const double d = rng.range(a.nearest, a.farthest);
+            const double b = rng.range(-kViewBearing, kViewBearing);
+            if (a.hostage && std::abs(b - hostageBearing) < kHostageClearance) continue;
+            const P e = ahead(stop, d, b);
+            double gap = 1e9;
+            for (auto& [q, qb] : placed) gap = std::min(gap, length(e - q));
+            if (gap >= kEnemySpacing) {
+                best = e, bestBearing = b, bestScore = 1e9;
+                break;
+            }
+            if (gap > bestScore) best = e, bestBearing = b, bestScore = gap;
+        }
+        placed.emplace_back(best, bestBearing);
+        const std::string id = tag + "e" + std::to_string(i);
+        c.objects.push_back(instance(kinds[i], best, yawOf(stop.pos - best), id));
+        c.objectives.push_back(refTo(id));
+        stop.keepClear.push_back(best);
+    }
+    if (a.target) {
+        const double b = (rng.chance(0.5) ? 1 : -1) * rng.range(3, 8);
+        const P t = ahead(stop, rng.range(8, 10), b);
+        const std::string id = tag + "t";
+        c.objects.push_back(instance("templates/level/ShootTarget", t, yawOf(stop.pos - t), id));
+        c.objectives.push_back(refTo(id));
+        stop.keepClear.push_back(t);
+    }
+    if (a.hostage) {
+        const P h = ahead(stop, a.farthest + 1.5, hostageBearing);
+        Json o = instance("templates/level/Hostage", h, yawOf(stop.pos - h), tag + "h");
+        o["overrides"] = Json{{"SaveMeObjective", Json{{"arena", refTo("arena" + std::to_string(arenaIndex))}}}};
+        c.objects.push_back(o);
+        stop.keepClear.push_back(h);
+    }
+    return c;
+}
+
+Json arenaComponent(const std::string& id, const Json& objectives, const ArenaPlan* a, const std::string& wakes) {
+    Json f = Json::object();
+    f["Objectives"] = objectives;
+    if (!wakes.empty()) f["NotDelayed"] = Json::array({Json{{"target", wakes}, {"call", "SetActive"}, {"arg", true}}});
+    if (a && a->delay > 0) {
+        f["IsDelayed"] = true;
+        f["Delay"] = a->delay;
+    }
+    f["EnableInterstitial"] = a ? a->interstitial : false;
+    return Json{{"type", "MovingArena"}, {"id", id}, {"fields", f}};
+}
+
+// Straight road pieces along the curve: a new piece starts wherever the direction turns.
+Json road(const Route& r, const ThemePlan& theme) {
+    Json tiles = Json::array();
+    const auto& s = r.samples;
+    std::size_t start = 0;
+    auto emit = [&](std::size_t from, std::size_t to) {
+        const P a = s[from], b = s[to];
+        const double len = length(b - a);
+        if (len < 0.2) return;
+        Json o = instance("templates/level/RoadTile", (a + b) * 0.5, yawOf(b - a));
+        o["position"] = at((a + b) * 0.5, 0.02);
+        o["scale"] = vec3(1, 1, (len + 0.6) / 4);
+        if (theme.road != "#efe2c6") o["overrides"] = Json{{"MeshRenderer", Json{{"color", theme.road}}}};
+        tiles.push_back(o);
+    };
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        const P d0 = unit(s[std::min(start + 1, s.size() - 1)] - s[start]);
+        const P d1 = unit(s[i] - s[i - 1]);
+        const double turn = std::abs(deg(std::atan2(d0.x * d1.z - d0.z * d1.x, d0.x * d1.x + d0.z * d1.z)));
+        if (turn > 4 || length(s[i] - s[start]) > 40) {
+            emit(start, i - 1);
+            start = i - 1;
+        }
+    }
+    emit(start, s.size() - 1);
+    return Json{{"name", "Road"}, {"children", tiles}};
+}
+
+struct Bounds {
+    double minX = 1e9, maxX = -1e9, minZ = 1e9, maxZ = -1e9;
+    void add(P p) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    }
+};
+
+double nearestSample(const Route& r, P p) {
+    double best = 1e9;
+    for (const P& s : r.samples) best = std::min(best, length(p - s));
+    return best;
+}
+
+// Nothing of the scenery stands between a stop and what is fought there.
+bool blocksAView(P p, const std::vector<Stop>& stops, double margin) {
+    for (const Stop& s : stops)
+        for (const P& k : s.keepClear)
+            if (distToSegment(p, s.pos, k + unit(k - s.pos) * 6) < margin) return true;
+    return false;
+}
+
+Json scenery(const Route& r, const std::vector<Stop>& stops, const ThemePlan& theme, const Bounds& ground, Rng& rng) {
+    Json items = Json::array();
+    auto inside = [&](P p, double margin) {
+        return p.x > ground.minX + margin && p.x < ground.maxX - margin && p.z > ground.minZ + margin && p.z < ground.maxZ - margin;
+    };
+    // Beside the road, on both sides, every few metres.
+    const auto& s = r.samples;
+    double walked = 0;
+    double nextNear = 2, nextFar = 4, nextFence = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        walked += length(s[i] - s[i - 1]);
+        const P fwd = unit(s[i] - s[i - 1]);
+        const P right = rightOf(fwd);
+        if (walked >= nextNear) {
+            nextNear = walked + rng.range(3.5, 5.5);
+            for (double side : {-1.0, 1.0}) {
+                if (rng.chance(0.3)) continue;
+                const P p = s[i] + right * (side * rng.range(6.5, 12)) + fwd * rng.range(-1.5, 1.5);
+                if (nearestSample(r, p) < 5.5 || blocksAView(p, stops, 3) || !inside(p, 2)) continue;
+                const auto& kind = theme.near[static_cast<std::size_t>(rng.pick(static_cast<int>(theme.near.size())))];
+                Json o = instance("templates/level/" + kind, p, rng.range(0, 360));
+                const double size = rng.range(0.85, 1.25);
+                o["scale"] = vec3(size, size, size);
+                items.push_back(o);
+            }
+        }
+        if (!theme.far.empty() && walked >= nextFar) {
+            nextFar = walked + rng.range(9, 14);
+            const double side = rng.chance(0.5) ? 1 : -1;
+            const P p = s[i] + right * (side * rng.range(16, 26));
+            if (nearestSample(r, p) > 13 && !blocksAView(p, stops, 5) && inside(p, 4)) {
+                const auto& kind = theme.far[static_cast<std::size_t>(rng.pick(static_cast<int>(theme.far.size())))];
+                items.push_back(instance("templates/level/" + kind, p, yawOf((s[i] - p)) + 180));
+            }
+        }
+        if (theme.fences && walked >= nextFence) {
+            nextFence = walked + 4;
+            const double side = (static_cast<int>(walked / 40) % 2 == 0) ? -1 : 1;
+            const P p = s[i] + right * (side * 4.6);
+            if (nearestSample(r, p) > 4.2 && !blocksAView(p, stops, 2.5)) items.push_back(instance("templates/level/Fence", p, yawOf(fwd) + 90));
+        }
+    }
+    // A few clouds high up.
+    if (theme.clouds) {
+        const int clouds = 5 + rng.pick(4);
+        for (int i = 0; i < clouds; ++i) {
+            const P base = s[static_cast<std::size_t>(rng.pick(static_cast<int>(s.size())))];
+            const P p = base + P{rng.range(-50, 50), rng.range(10, 60)};
+            Json o = instance("templates/level/Cloud", p, rng.range(-20, 20));
+            o["position"] = at(p, rng.range(24, 36));
+            const double size = rng.range(1.0, 2.2);
+            o["scale"] = vec3(size, size * 0.8, size);
+            items.push_back(o);
+        }
+    }
+    return Json{{"name", "Scenery"}, {"children", items}};
+}
+
+Json skyGradient(const ThemePlan& theme) {
+    Json g = Json::array();
+    for (auto& [t, colour] : theme.sky) g.push_back(Json::array({t, colour}));
+    return g;
+}
+
+}  // namespace
+
+std::string buildLevel(const LevelPlan& plan, const ThemePlan& theme, const EnemyDraw& draw) {
+    Rng rng(plan.seed);
+    std::vector<Stop> stops;
+    const Route route = layRoute(plan, rng, stops);
+
+    Json crowds = Json::array();
+    std::vector<Json> objectives(stops.size());
+    for (Stop& s : stops) {
+        if (s.plan < 0) continue;
+        Crowd c = placeArena(plan, s.plan, s, draw, rng);
+        objectives[static_cast<std::size_t>(s.plan)] = c.objectives;
+        // Later arenas wake when the one before is cleared: idle ragdolls far down the road
+        // would cost every physics step.
+        Json crowd{{"name", "Arena" + std::to_string(s.plan)}, {"id", "crowd" + std::to_string(s.plan)}};
+        if (s.plan > 0) crowd["active"] = false;
+        crowd["children"] = c.objects;
+        crowds.push_back(crowd);
+    }
+    // The finish stands a few metres past the last stop, where the camera looks at it.
+    Stop& last = stops.back();
+    const P gate = last.pos + last.forward * 5;
+    last.keepClear.push_back(gate);
+
+    Json points = Json::array();
+    Json arenaRefs = Json::array();
+    for (std::size_t i = 0; i < route.points.size(); ++i) {
+        Json comps = Json::array({controlPoint(route, i)});
+        for (std::size_t k = 0; k < stops.size(); ++k) {
+            if (stops[k].point != static_cast<int>(i)) continue;
+            const std::string id = "arena" + std::to_string(k);
+            const int next = stops[k].plan + 1;
+            const std::string wakes = next > 0 && next < static_cast<int>(plan.arenas.size()) ? "crowd" + std::to_string(next) : "";
+            if (stops[k].plan < 0)
+                comps.push_back(arenaComponent(id, Json::array({refTo("win")}), nullptr, ""));
+            else
+                comps.push_back(arenaComponent(id, objectives[static_cast<std::size_t>(stops[k].plan)],
+                                               &plan.arenas[static_cast<std::size_t>(stops[k].plan)], wakes));
+            arenaRefs.push_back(refTo(id));
+        }
+        points.push_back(Json{{"name", "Point" + std::to_string(i)}, {"position", at(route.points[i])}, {"components", comps}});
+    }
+
+    Bounds b;
+    for (const P& p : route.samples) b.add(p);
+    const double margin = 45;
+    Bounds ground{b.minX - margin, b.maxX + margin, b.minZ - 25, b.maxZ + margin + 15};
+    const double gw = std::ceil(ground.maxX - ground.minX), gd = std::ceil(ground.maxZ - ground.minZ);
+    const P gc{(ground.minX + ground.maxX) / 2, (ground.minZ + ground.maxZ) / 2};
+
+    Json level = Json::object();
+    level["name"] = "Level" + std::to_string(plan.level);
+    level["comment"] = "Made by tools/levelgen from level " + std::to_string(plan.level) +
+                       " of tools/levels.json; change the description and run levelgen again.";
+    Json children = Json::array();
+    const Json size = vec3(gw, 1, gd);
+    children.push_back(Json{{"name", "Ground"},
+                            {"position", at(gc, -0.5)},
+                            {"components", Json::array({Json{{"type", "BoxCollider"}, {"fields", Json{{"size", size}}}},
+                                                        Json{{"type", "MeshRenderer"},
+                                                             {"fields", Json{{"mesh", Json{{"shape", "box"}, {"size", size}}},
+                                                                             {"color", theme.ground},
+                                                                             {"shading", "flat"}}}}})}});
+    children.push_back(road(route, theme));
+    children.push_back(Json{{"name", "Route"}, {"id", "route"}, {"components", Json::array({Json{{"type", "RoutePath"}}})}, {"children", points}});
+
+    Json player = Json::object();
+    player["template"] = "templates/level/Player";
+    player["position"] = at(route.points.front());
+    player["rotation"] = yaw(yawOf(stops.front().forward));
+    Json overrides = Json::object();
+    overrides["PathFollower"] = Json{{"route", refTo("route")}, {"speed", plan.speed}};
+    overrides["MovingController"] = Json{{"Objectives", arenaRefs}};
+    if (plan.health != 200) overrides["Player"] = Json{{"CurentHealth", plan.health}};
+    if (!theme.sky.empty()) overrides["CameraRig:SkyGradient"] = Json{{"gradient", skyGradient(theme)}};
+    player["overrides"] = overrides;
+    children.push_back(player);
+
+    for (auto& c : crowds) children.push_back(c);
+    children.push_back(instance("templates/level/FinishGate", gate, yawOf(last.forward), "win"));
+    children.push_back(scenery(route, stops, theme, ground, rng));
+    level["children"] = children;
+    return layoutJson(level);
+}
+
+}  // namespace levelgen

@@ -1,0 +1,52 @@
+// The short description of the levels (tools/levels.json): per level a theme, the route's
+// shape and ride length, and its arenas in riding order (enemies drawn from the roster around
+// a difficulty, or named kinds; a target to throw at; a character to spare). The generator
+// turns each plan into a level file; the win arena is always added last.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+namespace levelgen {
+
+struct ArenaPlan {
+    int difficulty = 1;            // centre of the roster draw
+    int minEnemies = 0, maxEnemies = 0;
+    std::vector<std::string> kinds;  // named enemy kinds instead of the draw (cycled)
+    bool target = false;           // a board that one throw clears
+    bool hostage = false;          // a character that must not be hit
+    float nearest = 10, farthest = 14;  // where enemies stand, metres ahead of the stop
+    float delay = 1;               // seconds between the last kill and the ride going on
+    bool interstitial = true;      // an advertisement when the arena is cleared
+};
+
+struct ThemePlan {
+    std::string ground, road;
+    std::vector<std::pair<float, std::string>> sky;  // gradient keys, bottom to top
+    std::vector<std::string> near;  // scenery templates beside the road
+    std::vector<std::string> far;   // scenery further out
+    bool fences = false;
+    bool clouds = true;
+};
+
+struct LevelPlan {
+    int level = 0;
+    bool handmade = false;         // the file is edited by hand: the generator leaves it alone
+    unsigned seed = 0;
+    std::string theme;
+    std::string route = "straight";  // straight, gentle, curvy or zigzag
+    float ride = 26;               // metres between two stops
+    float speed = 8;               // ride speed, metres per second
+    float health = 200;
+    std::vector<ArenaPlan> arenas;  // riding order; the win arena follows the last
+};
+
+struct Plans {
+    std::map<std::string, ThemePlan> themes;
+    std::vector<LevelPlan> levels;
+};
+
+// Reads the description; false with `error` naming the file, the JSON path and the problem.
+bool readPlans(const std::string& file, Plans& out, std::string& error);
+
+}  // namespace levelgen
