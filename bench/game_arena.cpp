@@ -173,22 +173,28 @@ void Arena::frame() {
 
 puff::PhysicsWorld& Arena::world() { return *puff::PhysicsWorld::instance(); }
 
-BareSetup Arena::bareSetup() {
+BareSetup bareSetupOf(puff::Scene& scene) {
     BareSetup b;
-    puff::detail::WorldImpl& w = world().impl();
+    puff::detail::WorldImpl& w = puff::PhysicsWorld::instance()->impl();
     w.flush();
-    const puff::Vec3 player = Player::Instance ? Player::Instance->transform().position() : puff::Vec3(0);
-    for (Enemy* e : engine_->scene().findAll<Enemy>()) {
+    b.player = Player::Instance ? Player::Instance->transform().position() : puff::Vec3(0);
+    for (Enemy* e : scene.findAll<Enemy>()) {
         auto* puppet = e->object().get<puff::Puppet>();
-        if (!puppet || !e->NeedMove || !e->isAlive) continue;
+        if (!puppet || !e->isAlive) continue;
         BareEnemy& enemy = b.enemies.emplace_back();
         enemy.position = e->transform().position();
-        enemy.speed = e->MoveSpeed;
+        enemy.speed = e->NeedMove ? e->MoveSpeed : 0;  // the others stand pinned to their pose
         enemy.reach = e->ShootDistance;
         for (const puff::Muscle& m : puppet->muscles())
             if (const puff::RigidBody* rb = m.body.get())
                 if (const btRigidBody* o = w.ready(*rb)) enemy.bones.push_back(o);
     }
+    return b;
+}
+
+BareSetup Arena::bareSetup() {
+    BareSetup b = bareSetupOf(engine_->scene());
+    puff::detail::WorldImpl& w = world().impl();
     for (BenchVolley* v : engine_->scene().findAll<BenchVolley>()) {
         b.plan = v->plan;
         b.tick = v->tick;
@@ -197,7 +203,6 @@ BareSetup Arena::bareSetup() {
             b.syringes.push_back(rb ? w.ready(*rb) : nullptr);
         }
     }
-    b.player = player;
     b.playerVelocity = kRetreat;
     return b;
 }

@@ -14,6 +14,7 @@
 namespace puff {
 class Engine;
 class PhysicsWorld;
+class Scene;
 }  // namespace puff
 namespace puffapp {
 class GameSystems;
@@ -23,6 +24,10 @@ namespace gamebench {
 
 // Asset root, settings, component types and an in-memory progress store, once per process.
 void initGameData();
+
+// What a bare Bullet world needs to hold and drive the bodies of the live physics world as
+// they are now: every enemy's ragdoll, walking at its speed if it is on the move.
+BareSetup bareSetupOf(puff::Scene& scene);
 
 struct ArenaOptions {
     int enemies = 10;

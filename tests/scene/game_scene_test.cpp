@@ -384,7 +384,13 @@ TEST_F(GameScene, TheWinPanelShowsTheLevelAndTheCoinsAndContinuesToTheNextLevel)
     SceneObject* win = UIManager::Instance->WinUI.get();
     EXPECT_EQ(textOf(child(win, "Card/Ribbon/Face/Title")), "LEVEL 1 COMPLETED");
     EXPECT_EQ(textOf(child(win, "Card/Earned/Value")), "+35");
+    EXPECT_FALSE(child(win, "Card/ContinueButton")->activeSelf()) << "no leaving before the coins are paid";
 
+    const int before = GamePrefs::GetCoins();
+    tap(child(win, "Card/Choices/NoThanks"));
+    frames(150);
+    EXPECT_EQ(GamePrefs::GetCoins(), before + 35) << "declining pays the run's coins once";
+    ASSERT_TRUE(child(win, "Card/ContinueButton")->activeSelf());
     tap(child(win, "Card/ContinueButton"));
     waitForLevel();
     ASSERT_TRUE(panelShown(&UIManager::StartUI)) << "continue reloads the scene";

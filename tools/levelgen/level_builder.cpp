@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "tools/levelgen/json_layout.h"
@@ -174,45 +175,71 @@ P ahead(const Stop& s, double distance, double bearing) {
 struct Crowd {
     Json objects = Json::array();
     Json objectives = Json::array();
+    float damage = 0;  // what a steady player loses here
 };
 
-Crowd placeArena(const LevelPlan& plan, int arenaIndex, Stop& stop, const EnemyDraw& draw, Rng& rng) {
-    const ArenaPlan& a = plan.arenas[static_cast<std::size_t>(arenaIndex)];
-    const std::string tag = "a" + std::to_string(arenaIndex);
+// The enemies of one arena at their places (no target, no character to spare yet).
+Crowd placeEnemies(const ArenaPlan& a, const std::string& tag, const Stop& stop, const std::vector<std::string>& kinds,
+                   double hostageBearing, const EnemyStatsOf& stats, const Pacing& pacing, Rng& rng, std::vector<P>& placedAt) {
     Crowd c;
-    std::vector<std::string> kinds;
-    if (!a.kinds.empty()) {
-        const int count = a.minEnemies + rng.pick(a.maxEnemies - a.minEnemies + 1);
-        for (int i = 0; i < count; ++i) kinds.push_back("templates/enemies/" + a.kinds[static_cast<std::size_t>(i) % a.kinds.size()]);
-    } else if (a.maxEnemies > 0) {
-        kinds = draw(a.difficulty, a.minEnemies, a.maxEnemies);
-    }
-
-    const double hostageSide = rng.chance(0.5) ? 1 : -1;
-    const double hostageBearing = hostageSide * kHostageBearing;
-    std::vector<std::pair<P, double>> placed;  // position, bearing
+    std::vector<std::pair<EnemyStats, float>> fight;
+    std::vector<P> placed;
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         P best{};
-        double bestBearing = 0, bestScore = -1;
+        double bestScore = -1;
         for (int tries = 0; tries < 60; ++tries) {
             const double d = rng.range(a.nearest, a.farthest);
             const double b = rng.range(-kViewBearing, kViewBearing);
             if (a.hostage && std::abs(b - hostageBearing) < kHostageClearance) continue;
             const P e = ahead(stop, d, b);
             double gap = 1e9;
-            for (auto& [q, qb] : placed) gap = std::min(gap, length(e - q));
+            for (const P& q : placed) gap = std::min(gap, length(e - q));
             if (gap >= kEnemySpacing) {
-                best = e, bestBearing = b, bestScore = 1e9;
+                best = e;
                 break;
             }
-            if (gap > bestScore) best = e, bestBearing = b, bestScore = gap;
+            if (gap > bestScore) best = e, bestScore = gap;
         }
-        placed.emplace_back(best, bestBearing);
+        placed.push_back(best);
         const std::string id = tag + "e" + std::to_string(i);
         c.objects.push_back(instance(kinds[i], best, yawOf(stop.pos - best), id));
         c.objectives.push_back(refTo(id));
-        stop.keepClear.push_back(best);
+        fight.emplace_back(stats(kinds[i]), static_cast<float>(length(best - stop.pos)));
     }
+    c.damage = expectedDamage(fight, pacing);
+    placedAt = placed;
+    return c;
+}
+
+Crowd placeArena(const LevelPlan& plan, int arenaIndex, Stop& stop, const EnemyDraw& draw, const EnemyStatsOf& stats,
+                 const Pacing& pacing, float budget, Rng& rng) {
+    const ArenaPlan& a = plan.arenas[static_cast<std::size_t>(arenaIndex)];
+    const std::string tag = "a" + std::to_string(arenaIndex);
+    const double hostageSide = rng.chance(0.5) ? 1 : -1;
+    const double hostageBearing = hostageSide * kHostageBearing;
+
+    // Draw the enemies until a steady player keeps within the arena's share of the budget;
+    // the easiest draw stands when none does.
+    Crowd c;
+    std::vector<P> enemiesAt;
+    constexpr int kDraws = 12;
+    for (int attempt = 0; attempt < kDraws; ++attempt) {
+        std::vector<std::string> kinds;
+        if (!a.kinds.empty()) {
+            const int count = a.minEnemies + rng.pick(a.maxEnemies - a.minEnemies + 1);
+            for (int i = 0; i < count; ++i) kinds.push_back("templates/enemies/" + a.kinds[static_cast<std::size_t>(i) % a.kinds.size()]);
+        } else if (a.maxEnemies > 0) {
+            kinds = draw(a.difficulty, a.minEnemies, a.maxEnemies, attempt);
+        }
+        std::vector<P> at;
+        Crowd tryThis = placeEnemies(a, tag, stop, kinds, hostageBearing, stats, pacing, rng, at);
+        if (attempt == 0 || tryThis.damage < c.damage) {
+            c = std::move(tryThis);
+            enemiesAt = at;
+        }
+        if (c.damage <= budget || !a.kinds.empty()) break;
+    }
+    for (const P& e : enemiesAt) stop.keepClear.push_back(e);
     if (a.target) {
         const double b = (rng.chance(0.5) ? 1 : -1) * rng.range(3, 8);
         const P t = ahead(stop, rng.range(8, 10), b);
@@ -359,20 +386,47 @@ Json skyGradient(const ThemePlan& theme) {
 
 }  // namespace
 
-std::string buildLevel(const LevelPlan& plan, const ThemePlan& theme, const EnemyDraw& draw) {
+float expectedDamage(const std::vector<std::pair<EnemyStats, float>>& enemies, const Pacing& pacing) {
+    struct Foe {
+        EnemyStats s;
+        float arrives;  // seconds after the stop until it strikes first
+    };
+    std::vector<Foe> foes;
+    for (auto& [s, distance] : enemies) foes.push_back({s, std::max(distance - s.reach, 0.0f) / std::max(s.speed, 0.1f)});
+    std::stable_sort(foes.begin(), foes.end(), [](const Foe& a, const Foe& b) { return a.arrives < b.arrives; });
+    const float period = pacing.throwPeriod / std::clamp(pacing.accuracy, 0.1f, 1.0f);
+    float t = pacing.reaction, damage = 0;
+    // A strike lands this long after it starts; one cut short by the burst does nothing.
+    constexpr float kStrikeLands = 0.8f;
+    for (const Foe& f : foes) {
+        const float burst = t + static_cast<float>(std::max(f.s.hits, 1) - 1) * period + pacing.killLatency;
+        t += static_cast<float>(std::max(f.s.hits, 1)) * period;
+        const float exposed = burst - f.arrives - kStrikeLands;
+        if (exposed >= 0) damage += f.s.damage * (1 + std::floor(exposed / std::max(f.s.attackDelay, 0.1f)));
+    }
+    return damage;
+}
+
+std::string buildLevel(const LevelPlan& plan, const ThemePlan& theme, const EnemyDraw& draw, const EnemyStatsOf& stats,
+                       const Pacing& pacing) {
     Rng rng(plan.seed);
     std::vector<Stop> stops;
     const Route route = layRoute(plan, rng, stops);
 
+    int fights = 0;
+    for (const ArenaPlan& a : plan.arenas) fights += a.maxEnemies > 0 ? 1 : 0;
+    const float budget = plan.pressure * plan.health / static_cast<float>(std::max(fights, 1));
     Json crowds = Json::array();
     std::vector<Json> objectives(stops.size());
     for (Stop& s : stops) {
         if (s.plan < 0) continue;
-        Crowd c = placeArena(plan, s.plan, s, draw, rng);
+        Crowd c = placeArena(plan, s.plan, s, draw, stats, pacing, budget, rng);
         objectives[static_cast<std::size_t>(s.plan)] = c.objectives;
         // Later arenas wake when the one before is cleared: idle ragdolls far down the road
         // would cost every physics step.
         Json crowd{{"name", "Arena" + std::to_string(s.plan)}, {"id", "crowd" + std::to_string(s.plan)}};
+        if (c.damage > 0 || plan.arenas[static_cast<std::size_t>(s.plan)].maxEnemies > 0)
+            crowd["comment"] = "a steady player loses about " + std::to_string(static_cast<int>(std::lround(c.damage))) + " health here";
         if (s.plan > 0) crowd["active"] = false;
         crowd["children"] = c.objects;
         crowds.push_back(crowd);

@@ -1,5 +1,6 @@
 #include "tools/levelgen/level_plan.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -103,12 +104,12 @@ struct Reader {
     }
 
     bool level(const json& l, const std::string& path, const Plans& plans, LevelPlan& out) {
-        if (!keys(l, path, {"level", "handmade", "seed", "theme", "route", "ride", "speed", "health", "arenas", "comment"}))
+        if (!keys(l, path, {"level", "handmade", "seed", "theme", "route", "ride", "speed", "health", "pressure", "arenas", "comment"}))
             return false;
         if (!l.contains("level")) return fail(path, "a level needs its \"level\" number");
         if (!get(l, "level", path, out.level) || !get(l, "handmade", path, out.handmade) || !get(l, "seed", path, out.seed) ||
             !get(l, "theme", path, out.theme) || !get(l, "route", path, out.route) || !get(l, "ride", path, out.ride) ||
-            !get(l, "speed", path, out.speed) || !get(l, "health", path, out.health))
+            !get(l, "speed", path, out.speed) || !get(l, "health", path, out.health) || !get(l, "pressure", path, out.pressure))
             return false;
         if (out.level < 1) return fail(path + "/level", "levels count from 1");
         if (out.seed == 0) out.seed = 7919u * static_cast<unsigned>(out.level);
@@ -119,6 +120,9 @@ struct Reader {
         if (out.ride < 20) return fail(path + "/ride", "at least 20 m between stops, so arenas do not overlap");
         if (out.speed <= 0) return fail(path + "/speed", "expected a positive speed");
         if (out.health <= 0) return fail(path + "/health", "expected positive health");
+        if (l.contains("pressure") && (out.pressure <= 0 || out.pressure > 1))
+            return fail(path + "/pressure", "expected a share of the health above 0, at most 1");
+        if (out.pressure < 0) out.pressure = 0.05f + 0.45f * static_cast<float>(std::min(out.level, 30) - 1) / 29.0f;
         if (!l.contains("arenas") || !l["arenas"].is_array() || l["arenas"].empty())
             return fail(path + "/arenas", "expected a list of at least one arena");
         for (std::size_t i = 0; i < l["arenas"].size(); ++i) {

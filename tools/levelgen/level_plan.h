@@ -38,6 +38,9 @@ struct LevelPlan {
     float ride = 26;               // metres between two stops
     float speed = 8;               // ride speed, metres per second
     float health = 200;
+    // Share of the health a steady player may lose over the level's arenas (negative: the
+    // default, rising from 0.05 on level 1 to 0.5 on level 30).
+    float pressure = -1;
     std::vector<ArenaPlan> arenas;  // riding order; the win arena follows the last
 };
 

@@ -1,0 +1,119 @@
+#include "bench/game_headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/autoplay.h"
+#include "app/game_systems.h"
+#include "app/setup.h"
+#include "bench/game_arena.h"
+#include "game/storage/GamePrefs.h"
+#include "platform/ads/ads.h"
+#include "platform/ads/stand_in_ads.h"
+#include "platform/core/engine.h"
+#include "platform/data/assets.h"
+#include "platform/data/catalogue.h"
+#include "platform/prefs/prefs.h"
+
+namespace gamebench {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "game_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+std::string freshFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/puffshot-bench-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) fail("cannot make a folder from " + pattern);
+    return buf.data();
+}
+
+}  // namespace
+
+HeadlessGame::HeadlessGame(const HeadlessGameOptions& o) {
+    initGameData();
+    std::string err;
+    // Saved progress on disk, as the game keeps it (every scene load saves).
+    puff::Prefs::close();
+    dataDir_ = freshFolder();
+    if (!puffapp::openProgress(dataDir_, err)) fail(err);
+    GamePrefs::SetCurrentLevel(o.level - 1);
+    puff::StandInSettings adsSettings;
+    if (!puffapp::readAdsSettings(adsSettings, err)) fail(err);
+    adsSettings.windowed = false;
+    ads_ = std::make_unique<puff::StandInAds>(adsSettings, dataDir_);
+    useAds_ = std::make_unique<puff::ScopedAds>(*ads_);
+    puff::data::Catalogue::setWorkerThread(false);
+    puff::EngineConfig config{.scenes = {}, .seed = o.seed};
+    if (o.loadGameScene) config.scenes = {"scenes/Game"};
+    engine_ = std::make_unique<puff::Engine>(config);
+    clock_.attachBefore(*engine_);
+    systems_ = std::make_unique<puffapp::GameSystems>(*engine_);
+    clock_.attachAfter(*engine_);
+    if (o.autoplay) bot_ = std::make_unique<puffapp::Autoplay>(*engine_, puffapp::AutoplayConfig{.seed = o.seed});
+    engine_->setSceneLoader(puff::data::loadSceneFile);
+    puff::StandInAds* ads = ads_.get();
+    ads->setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
+    engine_->addHook(puff::Phase::FrameBegin, [ads](float) { ads->pump(puff::Time::realtime()); });
+    engine_->addHook(puff::Phase::SceneLoaded, [](float) { puff::Prefs::instance().save(); });
+    watch_ = std::make_unique<puffapp::LevelWatch>(*engine_);
+    if (o.loadGameScene && !engine_->loadScene(0, &err)) fail(err);
+}
+
+HeadlessGame::~HeadlessGame() {
+    watch_.reset();
+    bot_.reset();
+    systems_.reset();
+    engine_.reset();
+    useAds_.reset();
+    ads_.reset();
+    puff::Prefs::close();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+    // Later benchmarks run on a store of their own.
+    puff::Prefs::openInMemory();
+}
+
+void HeadlessGame::frame() {
+    clock_.beginFrame();
+    engine_->frame(1.0 / 60.0);
+    clock_.endFrame();
+}
+
+int HeadlessGame::play(int levels, int frameLimit) {
+    int frames = 0;
+    while (frames < frameLimit) {
+        frame();
+        ++frames;
+        const auto& r = watch_->results();
+        if (!r.empty() && (!r.back().won || static_cast<int>(r.size()) >= levels)) break;
+    }
+    return frames;
+}
+
+const std::vector<puffapp::LevelResult>& HeadlessGame::results() const { return watch_->results(); }
+
+Resident residentMemory() {
+    Resident r;
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        std::string key;
+        long value = 0;
+        s >> key >> value;
+        if (key == "VmRSS:") r.kib = value;
+        if (key == "VmHWM:") r.peakKib = value;
+    }
+    return r;
+}
+
+}  // namespace gamebench

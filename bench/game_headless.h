@@ -1,0 +1,68 @@
+// The game as `puffshot --headless [--autoplay]` runs it, inside a benchmark: the game scene
+// with the level loader, the app's systems, the advertisement stand-in, saved progress in a
+// fresh temporary folder (removed again), and optionally the autoplay bot and the watch that
+// turns runs into level results.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/headless_runner.h"
+#include "bench/game_phase_clock.h"
+
+namespace puff {
+class Engine;
+class StandInAds;
+class ScopedAds;
+}  // namespace puff
+namespace puffapp {
+class Autoplay;
+class GameSystems;
+}  // namespace puffapp
+
+namespace gamebench {
+
+struct HeadlessGameOptions {
+    int level = 1;  // counted from 1
+    std::uint64_t seed = 1;
+    bool autoplay = true;
+    bool loadGameScene = true;  // false: an empty scene, for tests of single parts
+};
+
+class HeadlessGame {
+public:
+    explicit HeadlessGame(const HeadlessGameOptions& options);
+    ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    // One frame of 1/60 s, as the headless loop runs them.
+    void frame();
+    // Plays until `levels` results are in (or the first lost level, or `frameLimit` frames);
+    // returns the frames run.
+    int play(int levels, int frameLimit = 200000);
+
+    puff::Engine& engine() { return *engine_; }
+    PhaseClock& clock() { return clock_; }
+    const std::vector<puffapp::LevelResult>& results() const;
+    const std::string& dataDir() const { return dataDir_; }
+
+private:
+    std::string dataDir_;
+    std::unique_ptr<puff::StandInAds> ads_;
+    std::unique_ptr<puff::ScopedAds> useAds_;
+    std::unique_ptr<puff::Engine> engine_;
+    PhaseClock clock_;
+    std::unique_ptr<puffapp::GameSystems> systems_;
+    std::unique_ptr<puffapp::Autoplay> bot_;
+    std::unique_ptr<puffapp::LevelWatch> watch_;
+};
+
+// Resident memory of this process from /proc/self/status, in KiB: now and its high-water mark.
+struct Resident {
+    long kib = 0, peakKib = 0;
+};
+Resident residentMemory();
+
+}  // namespace gamebench

@@ -1,0 +1,173 @@
+// The game as the headless runs play it: real-time factor of levels 1, 15 and 30 with the
+// autoplay bot, the largest level's load, and resident memory over thirty levels in a row.
+//   build/game_level_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "bench/game_arena.h"
+#include "bench/game_headless.h"
+#include "game/run/LevelManager.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/data/assets.h"
+#include "platform/data/catalogue.h"
+
+namespace gamebench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+void phaseCounters(benchmark::State& state, const PhaseClock& clock) {
+    const double frames = static_cast<double>(std::max(1L, clock.frames()));
+    for (int p = 0; p < static_cast<int>(Part::Count); ++p)
+        state.counters[std::string(kPartNames[p]) + "_us"] = clock.seconds(static_cast<Part>(p)) / frames * 1e6;
+}
+
+// One level from its load to its result, the bot playing; the time is the frames' alone.
+void BM_HeadlessLevel(benchmark::State& state) {
+    double game = 0, wall = 0;
+    long frames = 0;
+    PhaseClock total;
+    for (auto _ : state) {
+        HeadlessGame g({.level = static_cast<int>(state.range(0))});
+        const auto t0 = Clock::now();
+        frames += g.play(1);
+        const double w = since(t0);
+        state.SetIterationTime(w);
+        wall += w;
+        if (g.results().empty() || !g.results().back().won) state.SkipWithError("the bot did not win the level");
+        if (!g.results().empty()) game += g.results().back().seconds;
+        phaseCounters(state, g.clock());
+    }
+    state.counters["game_s"] = game / static_cast<double>(state.iterations());
+    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["realtime_factor"] = wall > 0 ? game / wall : 0;
+    state.counters["frame_us"] = frames > 0 ? wall / static_cast<double>(frames) * 1e6 : 0;
+}
+BENCHMARK(BM_HeadlessLevel)->Arg(1)->Arg(15)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The level with the most objects once placed.
+int largestLevel() {
+    static int best = 0;
+    if (best) return best;
+    initGameData();
+    std::size_t most = 0;
+    for (int n = 1; n <= 30; ++n) {
+        std::string err;
+        puff::TemplateRef t = puff::data::loadTemplate("levels/Level" + std::to_string(n), err);
+        if (t && t->objectCount() >= most) most = t->objectCount(), best = n;
+    }
+    puff::data::clearTemplateCache();
+    std::printf("largest level: Level%d (%zu objects in its template)\n", best, most);
+    return best;
+}
+
+// From LevelManager::Init to the level in place, and to its loaded event (0.1 s of game time
+// later: six headless frames). cold: nothing cached (the level file and every template it
+// names are read and parsed); parse: the level file again, the templates it names cached;
+// cached: the loader places the level template it already holds.
+enum class Load { Cold, Parse, Cached };
+void BM_LevelLoad(benchmark::State& state) {
+    const Load mode = static_cast<Load>(state.range(0));
+    const int level = largestLevel();
+    HeadlessGame g({.level = level, .autoplay = false, .loadGameScene = false});
+    puff::Scene& s = g.engine().scene();
+    puff::SceneObject& o = s.createObject("LevelManager");
+    o.setActive(false);
+    auto& lm = o.add<LevelManager>();
+    lm.AutoInit = false;
+    o.setActive(true);
+    bool loaded = false;
+    lm.OnLoaded.add([&loaded] { loaded = true; });
+    g.frame();
+    const std::size_t baseline = s.roots().size();
+    if (mode == Load::Cached) {  // one load first, so the loader holds the template
+        lm.Init();
+        while (!loaded) g.frame();
+    }
+    double placedSum = 0, loadedSum = 0;
+    long objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (puff::SceneObject* r : s.roots())
+            if (r != &o) s.destroy(*r);
+        g.frame();
+        if (mode == Load::Cold) puff::data::clearTemplateCache();
+        if (mode != Load::Cached) lm.OldLoadedLevel = -10;  // not the level it holds: load it
+        loaded = false;
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        lm.Init();
+        while (s.roots().size() <= baseline) g.frame();
+        const double placed = since(t0);
+        while (!loaded) g.frame();
+        const double done = since(t0);
+        state.SetIterationTime(placed);
+        placedSum += placed;
+        loadedSum += done;
+        objects = static_cast<long>(s.objects().size());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["level"] = level;
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["placed_ms"] = placedSum / n * 1e3;
+    state.counters["loaded_event_ms"] = loadedSum / n * 1e3;
+}
+BENCHMARK(BM_LevelLoad)
+    ->ArgName("cold0_parse1_cached2")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Thirty levels in a row with the bot: resident memory after each level's result.
+void BM_ThirtyLevelsMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        HeadlessGame g({.level = 1});
+        std::vector<Resident> after;
+        std::size_t seen = 0;
+        const auto t0 = Clock::now();
+        int frames = 0;
+        while (frames < 400000) {
+            g.frame();
+            ++frames;
+            const auto& r = g.results();
+            if (r.size() > seen) {
+                seen = r.size();
+                after.push_back(residentMemory());
+                if (!r.back().won || seen >= 30) break;
+            }
+        }
+        const double wall = since(t0);
+        double game = 0;
+        for (const auto& r : g.results()) game += r.seconds;
+        if (after.size() < 30) {
+            state.SkipWithError("the bot did not win thirty levels in a row");
+            break;
+        }
+        std::printf("resident memory after each level (KiB, high-water mark in brackets):\n");
+        for (std::size_t i = 0; i < after.size(); ++i)
+            std::printf("  level %2zu: %ld (%ld)%s", i + 1, after[i].kib, after[i].peakKib, i % 3 == 2 ? "\n" : "");
+        state.counters["rss_level1_kib"] = static_cast<double>(after.front().kib);
+        state.counters["peak_level1_kib"] = static_cast<double>(after.front().peakKib);
+        state.counters["rss_level30_kib"] = static_cast<double>(after.back().kib);
+        state.counters["peak_level30_kib"] = static_cast<double>(after.back().peakKib);
+        state.counters["growth_kib"] = static_cast<double>(after.back().kib - after.front().kib);
+        state.counters["peak_growth_kib"] = static_cast<double>(after.back().peakKib - after.front().peakKib);
+        state.counters["realtime_factor"] = game / wall;
+        state.SetIterationTime(wall);
+    }
+}
+BENCHMARK(BM_ThirtyLevelsMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace gamebench
+
+BENCHMARK_MAIN();
