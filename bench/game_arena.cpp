@@ -56,8 +56,8 @@ public:
 PUFF_DEFINE(BenchRetreat, puff::Behaviour)
 
 // Keeps the volley's syringes in flight: a slot whose syringe is gone (they die 15 s after
-// launch) gets a fresh one from the template, thrown as the shooter throws it; a slot that
-// is due is relaunched from the start line.
+// launch) or stuck in something gets a fresh one from the template, thrown as the shooter
+// throws it; a slot that is due is relaunched from the start line.
 class BenchVolley final : public puff::Behaviour {
     PUFF_TYPE(BenchVolley)
 public:
@@ -74,6 +74,10 @@ public:
         for (int i = 0; i < plan.count; ++i) {
             Bulet* b = slots[i].get();
             if (b && !plan.due(tick, i)) continue;
+            if (b && (b->physicsStripped() || !b->rig)) {
+                scene()->destroy(b->object());
+                b = nullptr;
+            }
             if (!b) {
                 if (tick < static_cast<long>(i) * plan.lifeTicks / plan.count) continue;  // not started yet
                 puff::SceneObject& o = scene()->instantiate(*syringe);
@@ -111,6 +115,37 @@ void initGameData() {
     puff::Prefs::openInMemory();
 }
 
+void startVolley(puff::Scene& s, int count) {
+    if (count <= 0) return;
+    puff::SceneObject& volleyObject = s.createObject("Volley");
+    volleyObject.setActive(false);
+    auto& volley = volleyObject.add<BenchVolley>();
+    volley.syringe = load("templates/syringes/Default");
+    const Bulet* proto = volley.syringe->root().get<Bulet>();
+    const puff::RigidBody* body = proto ? proto->rig.get() : nullptr;
+    if (proto && body && body->mass() > 0) volley.plan.speed = proto->FlayForce / body->mass();
+    if (Player::Instance) {
+        puff::Vec3 f = Player::Instance->transform().forward();
+        f.y = 0;
+        if (glm::length(f) > 1e-4f) volley.plan.forward = glm::normalize(f);
+    }
+    volley.plan.count = count;
+    volley.slots.resize(static_cast<std::size_t>(count));
+    volleyObject.setActive(true);
+}
+
+void addVolley(puff::Scene& s, BareSetup& b) {
+    puff::detail::WorldImpl& w = puff::PhysicsWorld::instance()->impl();
+    for (BenchVolley* v : s.findAll<BenchVolley>()) {
+        b.plan = v->plan;
+        b.tick = v->tick;
+        for (auto& slot : v->slots) {
+            const puff::RigidBody* rb = slot ? slot->rig.get() : nullptr;
+            b.syringes.push_back(rb ? w.ready(*rb) : nullptr);
+        }
+    }
+}
+
 Arena::Arena(const ArenaOptions& options) : options_(options) {
     initGameData();
     engine_ = std::make_unique<puff::Engine>(puff::EngineConfig{.scenes = {}, .seed = 1});
@@ -140,18 +175,7 @@ Arena::Arena(const ArenaOptions& options) : options_(options) {
     for (Enemy* e : enemies) arena.Objectives.emplace_back(e);
     arenaObject.setActive(true);
 
-    if (options.syringes > 0) {
-        puff::SceneObject& volleyObject = s.createObject("Volley");
-        volleyObject.setActive(false);
-        auto& volley = volleyObject.add<BenchVolley>();
-        volley.syringe = load("templates/syringes/Default");
-        const Bulet* proto = volley.syringe->root().get<Bulet>();
-        const puff::RigidBody* body = proto ? proto->rig.get() : nullptr;
-        if (proto && body && body->mass() > 0) volley.plan.speed = proto->FlayForce / body->mass();
-        volley.plan.count = options.syringes;
-        volley.slots.resize(static_cast<std::size_t>(options.syringes));
-        volleyObject.setActive(true);
-    }
+    startVolley(s, options.syringes);
 
     engine_->runFrames(2, 0.02);
     arena.PlayerIsReached();
@@ -194,15 +218,7 @@ BareSetup bareSetupOf(puff::Scene& scene) {
 
 BareSetup Arena::bareSetup() {
     BareSetup b = bareSetupOf(engine_->scene());
-    puff::detail::WorldImpl& w = world().impl();
-    for (BenchVolley* v : engine_->scene().findAll<BenchVolley>()) {
-        b.plan = v->plan;
-        b.tick = v->tick;
-        for (auto& slot : v->slots) {
-            const puff::RigidBody* rb = slot ? slot->rig.get() : nullptr;
-            b.syringes.push_back(rb ? w.ready(*rb) : nullptr);
-        }
-    }
+    addVolley(engine_->scene(), b);
     b.playerVelocity = kRetreat;
     return b;
 }
@@ -213,9 +229,11 @@ int Arena::enemiesWalking() const {
     return n;
 }
 
-int Arena::syringesFlying() const {
+int Arena::syringesFlying() const { return gamebench::syringesFlying(engine_->scene()); }
+
+int syringesFlying(puff::Scene& s) {
     int n = 0;
-    for (BenchVolley* v : engine_->scene().findAll<BenchVolley>())
+    for (BenchVolley* v : s.findAll<BenchVolley>())
         for (auto& slot : v->slots) n += slot && !slot->physicsStripped();
     return n;
 }

@@ -29,6 +29,12 @@ void initGameData();
 // they are now: every enemy's ragdoll, walking at its speed if it is on the move.
 BareSetup bareSetupOf(puff::Scene& scene);
 
+// Keeps `count` syringes from the shipped template in flight over the enemies' heads, thrown
+// along the player's facing (see VolleyPlan); addVolley gives a bare world the same plan.
+void startVolley(puff::Scene& scene, int count);
+void addVolley(puff::Scene& scene, BareSetup& setup);
+int syringesFlying(puff::Scene& scene);
+
 struct ArenaOptions {
     int enemies = 10;
     int syringes = 30;

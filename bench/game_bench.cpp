@@ -1,6 +1,8 @@
-// The game's frame in its heaviest arena (enemies from the shipped templates, all walking,
-// 30 syringes in flight), split by engine phase, against a bare Bullet world holding the
-// same bodies; and the same at 5, 20 and 80 enemies to see how the cost grows.
+// The game's frame in its heaviest arena, split by engine phase, against a bare Bullet world
+// holding the same bodies: the real one (the game scene with its HUD and the largest level,
+// the player at the arena with the most enemies, all of them walking and attacking, the rest
+// of the level's enemies standing, 30 syringes in flight), and arenas built from the enemy
+// templates alone with 5, 10, 20 and 80 enemies walking, to see how the cost grows.
 //
 // Every frame is 0.02 s of game time, so it holds exactly one physics tick and compares
 // one for one with a bare step. Run with --benchmark_repetitions and read the medians:
@@ -11,6 +13,10 @@
 
 #include "bench/game_arena.h"
 #include "bench/game_bare_world.h"
+#include "bench/game_headless.h"
+#include "game/enemies/Enemy.h"
+#include "game/run/Player.h"
+#include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
 
 namespace gamebench {
@@ -94,6 +100,47 @@ BENCHMARK(BM_ArenaAgainstBare)
     ->Arg(80)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(1.0);
+
+// The heaviest arena of the thirty levels: level 30's first arena (five enemies; the level's
+// other seventeen stand at their own arenas). The bot starts the run and never throws; the
+// player's health is topped up every frame so that the enemies keep on attacking.
+constexpr int kHeaviestLevel = 30;
+
+void BM_LevelArenaAgainstBare(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    HeadlessGame g({.level = kHeaviestLevel, .botFires = false});
+    puff::Engine& e = g.engine();
+    enterFirstArena(g, kSyringes);
+    auto walking = [&e] { return enemiesWalking(e); };
+    BareSetup setup = bareSetupOf(e.scene());
+    addVolley(e.scene(), setup);
+    BareWorld bare(*puff::PhysicsWorld::instance(), setup);
+    for (int i = 0; i < 20; ++i) bare.tick();
+    g.clock().reset();
+    double game = 0, floor = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        g.frame(0.02);
+        const auto t1 = Clock::now();
+        bare.tick();
+        const auto t2 = Clock::now();
+        game += std::chrono::duration<double>(t1 - t0).count();
+        floor += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["game_us"] = game / n * 1e6;
+    state.counters["bare_us"] = floor / n * 1e6;
+    state.counters["ratio"] = floor > 0 ? game / floor : 0;
+    phaseCounters(state, g.clock());
+    const auto st = puff::PhysicsWorld::instance()->stats();
+    state.counters["objects"] = static_cast<double>(st.collisionObjects);
+    state.counters["bodies"] = static_cast<double>(st.bodies);
+    state.counters["joints"] = static_cast<double>(st.joints);
+    state.counters["walking"] = walking();
+    state.counters["enemies"] = static_cast<double>(e.scene().findAll<Enemy>().size());
+    state.counters["flying"] = syringesFlying(e.scene());
+}
+BENCHMARK(BM_LevelArenaAgainstBare)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace gamebench

@@ -10,6 +10,8 @@
 #include "app/game_systems.h"
 #include "app/setup.h"
 #include "bench/game_arena.h"
+#include "game/enemies/Enemy.h"
+#include "game/run/Player.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/ads/ads.h"
 #include "platform/ads/stand_in_ads.h"
@@ -58,7 +60,7 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& o) {
     clock_.attachBefore(*engine_);
     systems_ = std::make_unique<puffapp::GameSystems>(*engine_);
     clock_.attachAfter(*engine_);
-    if (o.autoplay) bot_ = std::make_unique<puffapp::Autoplay>(*engine_, puffapp::AutoplayConfig{.seed = o.seed});
+    if (o.autoplay) bot_ = std::make_unique<puffapp::Autoplay>(*engine_, puffapp::AutoplayConfig{.seed = o.seed, .fire = o.botFires});
     engine_->setSceneLoader(puff::data::loadSceneFile);
     puff::StandInAds* ads = ads_.get();
     ads->setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
@@ -82,11 +84,13 @@ HeadlessGame::~HeadlessGame() {
     puff::Prefs::openInMemory();
 }
 
-void HeadlessGame::frame() {
+void HeadlessGame::frame(double seconds) {
     clock_.beginFrame();
-    engine_->frame(1.0 / 60.0);
+    engine_->frame(seconds);
     clock_.endFrame();
 }
+
+void HeadlessGame::stopBot() { bot_.reset(); }
 
 int HeadlessGame::play(int levels, int frameLimit) {
     int frames = 0;
@@ -100,6 +104,24 @@ int HeadlessGame::play(int levels, int frameLimit) {
 }
 
 const std::vector<puffapp::LevelResult>& HeadlessGame::results() const { return watch_->results(); }
+
+int enemiesWalking(puff::Engine& e) {
+    int n = 0;
+    for (Enemy* en : e.scene().findAll<Enemy>()) n += en->NeedMove && en->isAlive;
+    return n;
+}
+
+int enterFirstArena(HeadlessGame& g, int syringes) {
+    puff::Engine& e = g.engine();
+    e.addHook(puff::Phase::FrameBegin, [](float) {
+        if (Player* p = Player::Instance.get()) p->CurentHealth = 1e6f;
+    });
+    for (int i = 0; i < 20000 && enemiesWalking(e) == 0; ++i) g.frame();
+    g.stopBot();
+    startVolley(e.scene(), syringes);
+    for (int i = 0; i < 120; ++i) g.frame(0.02);
+    return enemiesWalking(e);
+}
 
 Resident residentMemory() {
     Resident r;

@@ -27,7 +27,8 @@ struct HeadlessGameOptions {
     int level = 1;  // counted from 1
     std::uint64_t seed = 1;
     bool autoplay = true;
-    bool loadGameScene = true;  // false: an empty scene, for tests of single parts
+    bool botFires = true;       // false: the bot starts runs but never throws
+    bool loadGameScene = true;  // false: an empty scene, for single parts such as the loader
 };
 
 class HeadlessGame {
@@ -37,8 +38,10 @@ public:
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
-    // One frame of 1/60 s, as the headless loop runs them.
-    void frame();
+    // One frame, of 1/60 s as the headless loop runs them.
+    void frame(double seconds = 1.0 / 60.0);
+    // Takes the bot's finger off the game (it stops pressing anything).
+    void stopBot();
     // Plays until `levels` results are in (or the first lost level, or `frameLimit` frames);
     // returns the frames run.
     int play(int levels, int frameLimit = 200000);
@@ -58,6 +61,13 @@ private:
     std::unique_ptr<puffapp::Autoplay> bot_;
     std::unique_ptr<puffapp::LevelWatch> watch_;
 };
+
+// The heavy frame of a level: plays (the bot never throwing) until the enemies of the run's
+// first arena walk, takes the bot off and starts a volley of `syringes` (see startVolley);
+// the player's health is topped up every frame from then on, so the enemies keep attacking.
+// Returns the enemies walking.
+int enterFirstArena(HeadlessGame& game, int syringes);
+int enemiesWalking(puff::Engine& engine);
 
 // Resident memory of this process from /proc/self/status, in KiB: now and its high-water mark.
 struct Resident {

@@ -10,6 +10,7 @@
 #include "bench/game_arena.h"
 #include "bench/game_headless.h"
 #include "game/run/LevelManager.h"
+#include "game/storage/GamePrefs.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/data/assets.h"
@@ -127,10 +128,16 @@ BENCHMARK(BM_LevelLoad)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Thirty levels in a row with the bot: resident memory after each level's result.
-void BM_ThirtyLevelsMemory(benchmark::State& state) {
+// Levels in a row with the bot, resident memory after each level's result. Run each in a
+// process of its own (--benchmark_filter=LevelsInARow/30/0): earlier benchmarks raise the
+// high-water mark. Arguments: how many levels, and the level to repeat (0: levels 1, 2, 3...
+// as the game plays them, past 30 the templates come round again; n: level n every time, the
+// progress set back after each win), which tells a leak from larger levels' larger needs.
+void BM_LevelsInARow(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int repeat = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        HeadlessGame g({.level = 1});
+        HeadlessGame g({.level = repeat > 0 ? repeat : 1});
         std::vector<Resident> after;
         std::size_t seen = 0;
         const auto t0 = Clock::now();
@@ -142,30 +149,38 @@ void BM_ThirtyLevelsMemory(benchmark::State& state) {
             if (r.size() > seen) {
                 seen = r.size();
                 after.push_back(residentMemory());
-                if (!r.back().won || seen >= 30) break;
+                if (!r.back().won || static_cast<int>(seen) >= count) break;
+                if (repeat > 0) GamePrefs::SetCurrentLevel(repeat - 1);  // the same level again
             }
         }
         const double wall = since(t0);
         double game = 0;
         for (const auto& r : g.results()) game += r.seconds;
-        if (after.size() < 30) {
-            state.SkipWithError("the bot did not win thirty levels in a row");
+        if (static_cast<int>(after.size()) < count) {
+            state.SkipWithError("the bot lost a level");
             break;
         }
         std::printf("resident memory after each level (KiB, high-water mark in brackets):\n");
         for (std::size_t i = 0; i < after.size(); ++i)
-            std::printf("  level %2zu: %ld (%ld)%s", i + 1, after[i].kib, after[i].peakKib, i % 3 == 2 ? "\n" : "");
-        state.counters["rss_level1_kib"] = static_cast<double>(after.front().kib);
-        state.counters["peak_level1_kib"] = static_cast<double>(after.front().peakKib);
-        state.counters["rss_level30_kib"] = static_cast<double>(after.back().kib);
-        state.counters["peak_level30_kib"] = static_cast<double>(after.back().peakKib);
-        state.counters["growth_kib"] = static_cast<double>(after.back().kib - after.front().kib);
+            std::printf("  %2zu: %ld (%ld)%s", i + 1, after[i].kib, after[i].peakKib, i % 5 == 4 ? "\n" : "");
+        state.counters["rss_first_kib"] = static_cast<double>(after.front().kib);
+        state.counters["peak_first_kib"] = static_cast<double>(after.front().peakKib);
+        state.counters["rss_last_kib"] = static_cast<double>(after.back().kib);
+        state.counters["peak_last_kib"] = static_cast<double>(after.back().peakKib);
         state.counters["peak_growth_kib"] = static_cast<double>(after.back().peakKib - after.front().peakKib);
+        if (after.size() >= 30) state.counters["peak_level30_kib"] = static_cast<double>(after[29].peakKib);
         state.counters["realtime_factor"] = game / wall;
         state.SetIterationTime(wall);
     }
 }
-BENCHMARK(BM_ThirtyLevelsMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelsInARow)
+    ->Args({30, 0})
+    ->Args({60, 0})
+    ->Args({30, 1})
+    ->Args({30, 30})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gamebench

@@ -10,3 +10,4 @@ target_link_libraries(puffshot PRIVATE
   puffshot_game_storage puffshot_game_run puffshot_game_services puffshot_game_route puffshot_game_shooting
   puffshot_game_shop puffshot_game_enemies puffshot_game_rewards puffshot_game_ui
   nlohmann_json::nlohmann_json CLI11::CLI11 SDL2::SDL2)
+

@@ -197,6 +197,9 @@ bool Window::screenshot(const std::string& path, std::string& error) const {
         error = path + ": nothing to capture (the window has no drawable area)";
         return false;
     }
+    // One filter for every row: trying all five per row (the default) costs several times
+    // as long, and the game's flat-shaded frames come out no larger unfiltered.
+    stbi_write_force_png_filter = 0;
     if (stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4) == 0) {
         error = path + ": cannot write the PNG (does the folder exist and is it writable?)";
         return false;

@@ -407,8 +407,9 @@ float expectedDamage(const std::vector<std::pair<EnemyStats, float>>& enemies, c
     return damage;
 }
 
-std::string buildLevel(const LevelPlan& plan, const ThemePlan& theme, const EnemyDraw& draw, const EnemyStatsOf& stats,
-                       const Pacing& pacing) {
+BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const EnemyDraw& draw, const EnemyStatsOf& stats,
+                      const Pacing& pacing) {
+    BuiltLevel out;
     Rng rng(plan.seed);
     std::vector<Stop> stops;
     const Route route = layRoute(plan, rng, stops);
@@ -421,6 +422,7 @@ std::string buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enem
     for (Stop& s : stops) {
         if (s.plan < 0) continue;
         Crowd c = placeArena(plan, s.plan, s, draw, stats, pacing, budget, rng);
+        out.expectedDamage += c.damage;
         objectives[static_cast<std::size_t>(s.plan)] = c.objectives;
         // Later arenas wake when the one before is cleared: idle ragdolls far down the road
         // would cost every physics step.
@@ -494,7 +496,8 @@ std::string buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enem
     children.push_back(instance("templates/level/FinishGate", gate, yawOf(last.forward), "win"));
     children.push_back(scenery(route, stops, theme, ground, rng));
     level["children"] = children;
-    return layoutJson(level);
+    out.text = layoutJson(level);
+    return out;
 }
 
 }  // namespace levelgen

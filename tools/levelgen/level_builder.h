@@ -39,9 +39,13 @@ struct Pacing {
 float expectedDamage(const std::vector<std::pair<EnemyStats, float>>& enemiesAndDistances, const Pacing& pacing);
 
 // The level file's text.
-// The level file's text. Each arena is drawn again (up to a few times) while a steady player
+// The level file. Each arena is drawn again (up to a few times) while a steady player
 // would lose more than its share of the level's pressure budget there.
-std::string buildLevel(const LevelPlan& plan, const ThemePlan& theme, const EnemyDraw& draw, const EnemyStatsOf& stats,
-                       const Pacing& pacing);
+struct BuiltLevel {
+    std::string text;
+    float expectedDamage = 0;  // over all arenas, for a steady player
+};
+BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const EnemyDraw& draw, const EnemyStatsOf& stats,
+                      const Pacing& pacing);
 
 }  // namespace levelgen

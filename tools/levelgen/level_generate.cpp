@@ -123,7 +123,10 @@ bool generateLevels(const Plans& plans, std::vector<GeneratedLevel>& out, std::s
         GeneratedLevel g;
         g.level = plan.level;
         g.fileName = "Level" + std::to_string(plan.level) + ".json";
-        g.text = buildLevel(plan, plans.themes.at(plan.theme), draw, stats, pacing);
+        BuiltLevel built = buildLevel(plan, plans.themes.at(plan.theme), draw, stats, pacing);
+        g.text = std::move(built.text);
+        g.expectedDamage = built.expectedDamage;
+        g.health = plan.health;
         out.push_back(std::move(g));
     }
     return true;

@@ -14,9 +14,12 @@ struct GeneratedLevel {
     int level = 0;
     std::string fileName;  // "Level7.json"
     std::string text;
+    float expectedDamage = 0;  // a steady player's loss over the level
+    float health = 0;          // the player's health at the start
 };
 
-// Builds the files in memory; false with `error` when the roster cannot be read.
+// Builds the files in memory; false with `error` when the roster or the player's hand
+// cannot be read.
 bool generateLevels(const Plans& plans, std::vector<GeneratedLevel>& out, std::string& error);
 
 // Writes them into `dir` (created when missing).

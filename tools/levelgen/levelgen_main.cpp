@@ -45,13 +45,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "levelgen: %s\n", error.c_str());
         return 1;
     }
+    // A level a steady player cannot get through on its health is not a fair level.
+    int unfair = 0;
+    for (const auto& g : levels)
+        if (g.expectedDamage >= g.health) {
+            std::fprintf(stderr, "levelgen: level %d: a steady player would lose about %.0f of %.0f health; make its arenas lighter\n",
+                         g.level, g.expectedDamage, g.health);
+            ++unfair;
+        }
     if (!check) {
         if (!levelgen::writeLevels(levels, outDir, error)) {
             std::fprintf(stderr, "levelgen: %s\n", error.c_str());
             return 1;
         }
         std::printf("levelgen: wrote %zu levels to %s\n", levels.size(), outDir.c_str());
-        return 0;
+        return unfair == 0 ? 0 : 1;
     }
     int stale = 0;
     for (const auto& g : levels) {
@@ -64,5 +72,5 @@ int main(int argc, char** argv) {
         }
     }
     if (stale == 0) std::printf("levelgen: %zu levels match the description\n", levels.size());
-    return stale == 0 ? 0 : 1;
+    return stale == 0 && unfair == 0 ? 0 : 1;
 }

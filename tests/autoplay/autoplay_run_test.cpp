@@ -1,0 +1,172 @@
+// The executable's bot run: `puffshot --headless --autoplay --levels N` plays from a fresh
+// data directory, prints one line per level and a summary, stores the progress and the coins,
+// and logs the levels to analytics.jsonl in order; the same seed plays the same run.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/source_dir.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out;  // stdout
+};
+
+// Runs the executable with `args` and the environment settings `env`; stderr is dropped.
+Outcome play(const std::string& args, const std::string& env = {}) {
+    Outcome r;
+    const std::string cmd = env + " '" + std::string(PUFFSHOT_EXECUTABLE) + "' " + args + " 2>>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) r.out += buf;
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream ss(text);
+    for (std::string l; std::getline(ss, l);)
+        if (!l.empty()) out.push_back(l);
+    return out;
+}
+
+json readJson(const fs::path& p) {
+    std::ifstream in(p);
+    return json::parse(in);
+}
+
+// The enemies of a level file (template paths), hostages and targets left out.
+std::vector<std::string> enemiesOf(int level) {
+    const json l = readJson(fs::path(PUFF_SOURCE_DIR) / "assets" / "levels" / ("Level" + std::to_string(level) + ".json"));
+    std::vector<std::string> out;
+    for (auto& c : l["children"])
+        if (c.value("name", "").rfind("Arena", 0) == 0)
+            for (auto& e : c["children"])
+                if (e.value("template", "").rfind("templates/enemies/", 0) == 0) out.push_back(e["template"]);
+    return out;
+}
+
+int priceOf(const std::string& templatePath) {
+    const json t = readJson(fs::path(PUFF_SOURCE_DIR) / "assets" / (templatePath + ".json"));
+    for (auto& c : t["components"])
+        if (c["type"] == "Enemy") return c["fields"].value("MoneyPrice", 5);
+    return 0;
+}
+
+class BotRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("puffshot-bot-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    json progress(const fs::path& data) {
+        Outcome r = play("progress show --data-dir '" + data.string() + "'");
+        EXPECT_EQ(r.code, 0) << r.out;
+        return json::parse(r.out);
+    }
+    fs::path dir;
+};
+
+const std::regex kLine(R"(level (\d+) (won|lost) time=(\d+\.\d\d) kills=(\d+) coins=(\d+))");
+
+TEST_F(BotRun, PlaysTheFirstThreeLevelsAndStoresTheProgress) {
+    const fs::path data = dir / "data";
+    Outcome r = play("--headless --autoplay --levels 3 --seed 1 --data-dir '" + data.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 4u) << r.out;
+
+    int totalCoins = 0, totalKills = 0;
+    for (int n = 1; n <= 3; ++n) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(out[n - 1], m, kLine)) << out[n - 1];
+        EXPECT_EQ(std::stoi(m[1]), n);
+        EXPECT_EQ(m[2], "won");
+        EXPECT_GT(std::stod(m[3]), 5.0) << "the ride and the fights take game time";
+        // Nobody died, so every enemy of the level was killed and paid its price.
+        const auto enemies = enemiesOf(n);
+        int price = 0;
+        for (auto& e : enemies) price += priceOf(e);
+        EXPECT_EQ(std::stoi(m[4]), static_cast<int>(enemies.size())) << out[n - 1];
+        EXPECT_EQ(std::stoi(m[5]), price) << out[n - 1];
+        totalKills += std::stoi(m[4]);
+        totalCoins += std::stoi(m[5]);
+    }
+    EXPECT_TRUE(std::regex_match(out[3], std::regex("summary levels=3 won=3 lost=0 revives=0 time=\\d+\\.\\d\\d kills=" +
+                                                        std::to_string(totalKills) + " coins=" + std::to_string(totalCoins) +
+                                                        " balance=" + std::to_string(totalCoins))))
+        << out[3];
+
+    const json p = progress(data);
+    EXPECT_EQ(p["level"], 3) << "three wins advance the stored level three times";
+    EXPECT_EQ(p["coins"], totalCoins) << "the win panel pays each run's coins once";
+
+    // The analytics log: the first level up, then per level: started, level up, complete.
+    std::vector<std::string> seq;
+    std::ifstream log(data / "analytics.jsonl");
+    for (std::string l; std::getline(log, l);) {
+        const json e = json::parse(l);
+        const std::string k = e["kind"];
+        if (k == "levelUp") seq.push_back("up" + std::to_string(e["level"].get<int>()));
+        if (k == "missionStarted") seq.push_back("start" + std::to_string(e["mission"].get<int>()));
+        if (k == "missionComplete") seq.push_back("done" + std::to_string(e["params"]["missionID"].get<int>()));
+        if (k == "missionFailed") seq.push_back("failed");
+    }
+    const std::vector<std::string> expected{"up1", "start1", "up2", "done1", "start2", "up3", "done2", "start3", "up4", "done3"};
+    EXPECT_EQ(seq, expected);
+}
+
+TEST_F(BotRun, TheSameSeedPlaysTheSameRun) {
+    Outcome a = play("--headless --autoplay --levels 2 --seed 7 --data-dir '" + (dir / "a").string() + "'");
+    Outcome b = play("--headless --autoplay --levels 2 --seed 7 --data-dir '" + (dir / "b").string() + "'");
+    ASSERT_EQ(a.code, 0) << a.out;
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(BotRun, StartsAtTheLevelAsked) {
+    const fs::path data = dir / "data";
+    Outcome r = play("--headless --autoplay --level 4 --levels 1 --seed 1 --data-dir '" + data.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto out = lines(r.out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].substr(0, 12), "level 4 won ") << out[0];
+    EXPECT_EQ(progress(data)["level"], 4);
+}
+
+TEST_F(BotRun, NeverTouchesThePlayersOwnProgress) {
+    // Without --data-dir the bot plays in a fresh folder of its own under TMPDIR.
+    const fs::path home = dir / "home", tmp = dir / "tmp";
+    fs::create_directories(home);
+    fs::create_directories(tmp);
+    const std::string env = "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "share").string() + "' TMPDIR='" + tmp.string() + "'";
+    Outcome r = play("--headless --autoplay --levels 1 --seed 1", env);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_FALSE(fs::exists(home / "share" / "puffshot" / "prefs.sqlite"));
+    int folders = 0;
+    for (auto& e : fs::directory_iterator(tmp))
+        if (e.path().filename().string().rfind("puffshot-autoplay-", 0) == 0 && fs::exists(e.path() / "prefs.sqlite")) ++folders;
+    EXPECT_EQ(folders, 1);
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// The thirty level files: they are exactly what the generator makes of tools/levels.json, the
+// validator and the level rules accept every one, and they play as a curve from an easy
+// first level to a hard thirtieth that a steady player gets through.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "app/setup.h"
+#include "platform/core/source_dir.h"
+#include "platform/data/assets.h"
+#include "tools/levelgen/level_builder.h"
+#include "tools/levelgen/level_check.h"
+#include "tools/levelgen/level_generate.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class Levels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        ASSERT_TRUE(puffapp::bootstrapData(std::string(PUFF_SOURCE_DIR) + "/tests/levels/levels_test", error)) << error;
+        ASSERT_TRUE(levelgen::readPlans(plansFile(), plans(), error)) << error;
+    }
+    static std::string plansFile() { return std::string(PUFF_SOURCE_DIR) + "/tools/levels.json"; }
+    static levelgen::Plans& plans() {
+        static levelgen::Plans p;
+        return p;
+    }
+    static fs::path levelFile(int n) { return fs::path(puff::data::assetRoot()) / "levels" / ("Level" + std::to_string(n) + ".json"); }
+    static json level(int n) { return json::parse(readAll(levelFile(n))); }
+
+    // The level's arenas in riding order (the route follower's list), each with the template
+    // paths of its enemies, and whether its crowd starts awake.
+    struct Arena {
+        std::string id;
+        std::vector<std::string> enemies;
+        bool win = false, target = false, hostage = false, awake = true;
+        std::string wakes;  // the crowd this arena wakes when cleared
+        int expected = 0;   // the generator's estimate for a steady player
+    };
+    static std::vector<Arena> arenas(const json& l) {
+        std::map<std::string, json> byId;  // every object or component with an id
+        std::function<void(const json&)> walk = [&](const json& o) {
+            if (o.contains("id")) byId[o["id"]] = o;
+            for (auto& c : o.value("components", json::array()))
+                if (c.contains("id")) byId[c["id"]] = c;
+            for (auto& ch : o.value("children", json::array())) walk(ch);
+        };
+        walk(l);
+        std::vector<Arena> out;
+        for (auto& ch : l["children"]) {
+            if (ch.value("template", "") != "templates/level/Player") continue;
+            for (auto& r : ch["overrides"]["MovingController"]["Objectives"]) {
+                Arena a;
+                a.id = r["ref"];
+                const json& fields = byId.at(a.id)["fields"];
+                for (auto& o : fields["Objectives"]) {
+                    const json& obj = byId.at(o["ref"].get<std::string>());
+                    const std::string t = obj.value("template", "");
+                    if (t == "templates/level/FinishGate") a.win = true;
+                    else if (t == "templates/level/ShootTarget") a.target = true;
+                    else a.enemies.push_back(t);
+                }
+                if (fields.contains("NotDelayed")) a.wakes = fields["NotDelayed"][0]["target"];
+                out.push_back(a);
+            }
+        }
+        for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+            if (!byId.count("crowd" + std::to_string(i))) continue;
+            const json& crowd = byId.at("crowd" + std::to_string(i));
+            out[i].awake = crowd.value("active", true);
+            for (auto& e : crowd["children"]) out[i].hostage |= e.value("template", "") == "templates/level/Hostage";
+            const std::string note = crowd.value("comment", "");
+            if (auto at = note.find("about "); at != std::string::npos) out[i].expected = std::stoi(note.substr(at + 6));
+        }
+        return out;
+    }
+};
+
+TEST_F(Levels, TheGeneratorWritesExactlyTheCommittedFiles) {
+    std::vector<levelgen::GeneratedLevel> made;
+    std::string error;
+    ASSERT_TRUE(levelgen::generateLevels(plans(), made, error)) << error;
+    ASSERT_EQ(made.size(), 30u);
+    const fs::path dir = fs::temp_directory_path() / ("puffshot-levels-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    ASSERT_TRUE(levelgen::writeLevels(made, dir.string(), error)) << error;
+    for (int n = 1; n <= 30; ++n) {
+        const std::string name = "Level" + std::to_string(n) + ".json";
+        EXPECT_EQ(readAll(dir / name), readAll(levelFile(n))) << name << " differs from what tools/levels.json gives: run levelgen";
+    }
+    fs::remove_all(dir);
+}
+
+TEST_F(Levels, EveryFilePassesTheValidatorAndTheLevelRules) {
+    for (int n = 1; n <= 30; ++n) {
+        std::vector<std::string> problems;
+        const std::string f = levelFile(n).string();
+        EXPECT_TRUE(puff::data::validateFile(f, problems)) << f;
+        EXPECT_TRUE(levelgen::checkLevelRules(f, problems)) << f;
+        for (auto& p : problems) ADD_FAILURE() << p;
+    }
+}
+
+TEST_F(Levels, EachRunStartsAtAnArenaAndEndsAtTheFinish) {
+    for (int n = 1; n <= 30; ++n) {
+        const auto a = arenas(level(n));
+        ASSERT_GE(a.size(), 2u) << "level " << n;
+        EXPECT_TRUE(a.back().win) << "level " << n << ": the last arena holds the finish";
+        for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+            EXPECT_FALSE(a[i].win) << "level " << n << " arena " << i;
+            EXPECT_TRUE(!a[i].enemies.empty() || a[i].target) << "level " << n << " arena " << i << " waits for nothing";
+            // Later crowds sleep until the arena before them is cleared.
+            EXPECT_EQ(a[i].awake, i == 0) << "level " << n << " arena " << i;
+            if (i + 2 < a.size()) {
+                EXPECT_EQ(a[i].wakes, "crowd" + std::to_string(i + 1)) << "level " << n << " arena " << i;
+            }
+        }
+    }
+}
+
+TEST_F(Levels, DifficultyRisesFromAnEasyFirstLevelToAHardThirtieth) {
+    const auto first = arenas(level(1));
+    int firstEnemies = 0;
+    for (auto& a : first) {
+        firstEnemies += static_cast<int>(a.enemies.size());
+        for (auto& e : a.enemies) EXPECT_EQ(e, "templates/enemies/Walker") << "level 1 has slow enemies only";
+    }
+    EXPECT_LE(first.size() - 1, 2u) << "one or two arenas before the finish";
+    EXPECT_LE(firstEnemies, 3);
+
+    // Enemies per level and the steady player's expected loss, averaged over five levels.
+    auto measure = [&](int from, int to, double& enemies, double& loss) {
+        enemies = loss = 0;
+        for (int n = from; n <= to; ++n)
+            for (auto& a : arenas(level(n))) {
+                enemies += static_cast<double>(a.enemies.size());
+                loss += a.expected;
+            }
+        enemies /= to - from + 1;
+        loss /= to - from + 1;
+    };
+    double e1, l1, e2, l2, e3, l3;
+    measure(1, 5, e1, l1);
+    measure(13, 17, e2, l2);
+    measure(26, 30, e3, l3);
+    EXPECT_LT(e1, e2);
+    EXPECT_LT(e2, e3);
+    EXPECT_LT(l1, l3);
+    std::set<std::string> lateKinds;
+    for (int n = 26; n <= 30; ++n)
+        for (auto& a : arenas(level(n))) lateKinds.insert(a.enemies.begin(), a.enemies.end());
+    EXPECT_GE(lateKinds.size(), 3u) << "the last levels mix the harder kinds of the roster";
+}
+
+TEST_F(Levels, ASteadyPlayerGetsThroughEveryLevelOnItsHealth) {
+    std::vector<levelgen::GeneratedLevel> made;
+    std::string error;
+    ASSERT_TRUE(levelgen::generateLevels(plans(), made, error)) << error;
+    for (auto& g : made) EXPECT_LT(g.expectedDamage, g.health) << "level " << g.level;
+}
+
+TEST_F(Levels, SomeLevelsAskForAThrowAtATargetOrToSpareACharacter) {
+    int targets = 0, hostages = 0;
+    for (int n = 1; n <= 30; ++n)
+        for (auto& a : arenas(level(n))) {
+            targets += a.target;
+            hostages += a.hostage;
+        }
+    EXPECT_GE(targets, 5);
+    EXPECT_GE(hostages, 10);
+}
+
+// ------------------------------------------------------------------------------ the steady player
+
+TEST(ExpectedDamage, CountsTheStrikesOfWhoeverArrivesBeforeItBursts) {
+    levelgen::Pacing pace;
+    pace.throwPeriod = 1, pace.accuracy = 1, pace.killLatency = 2, pace.reaction = 0;
+    levelgen::EnemyStats slow{.speed = 1, .reach = 1, .damage = 10, .attackDelay = 2, .hits = 2};
+    // 2 syringes at 0 and 1 s: it bursts at 3 s; from 20 m it is far away by then.
+    EXPECT_EQ(levelgen::expectedDamage({{slow, 20.0f}}, pace), 0);
+    // Already in reach: strikes at 0 and 2 s land (0.8 s later) before the burst at 3 s.
+    EXPECT_EQ(levelgen::expectedDamage({{slow, 1.0f}}, pace), 20);
+    // Two of them: the second is fought after the first and strikes for longer.
+    EXPECT_EQ(levelgen::expectedDamage({{slow, 1.0f}, {slow, 1.0f}}, pace), 20 + 30);
+    // Missing half the throws doubles the time each one takes: one that bursts just in time
+    // gets its strike in.
+    EXPECT_EQ(levelgen::expectedDamage({{slow, 4.0f}}, pace), 0);
+    pace.accuracy = 0.5f;
+    EXPECT_EQ(levelgen::expectedDamage({{slow, 4.0f}}, pace), 10);
+}
+
+// ------------------------------------------------------------------------------ refusing bad files
+
+class BrokenLevel : public Levels {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("puffshot-broken-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& text) {
+        const fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    // Every problem the validator and the level rules report, one string.
+    static std::string problemsOf(const std::string& file) {
+        std::vector<std::string> problems;
+        if (puff::data::validateFile(file, problems)) levelgen::checkLevelRules(file, problems);
+        std::string all;
+        for (auto& p : problems) all += p + "\n";
+        return all;
+    }
+    fs::path dir;
+};
+
+struct BrokenCase {
+    const char* name;
+    const char* text;
+    const char* path;  // the JSON path the message names
+    const char* what;  // and part of what it says
+};
+
+class BrokenLevelCases : public BrokenLevel, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenLevelCases, IsRefusedWithTheFileAndTheJsonPath) {
+    const BrokenCase& c = GetParam();
+    const std::string file = write(std::string(c.name) + ".json", c.text);
+    const std::string problems = problemsOf(file);
+    ASSERT_FALSE(problems.empty()) << c.name << " was accepted";
+    EXPECT_NE(problems.find(file), std::string::npos) << problems;
+    EXPECT_NE(problems.find(c.path), std::string::npos) << problems;
+    EXPECT_NE(problems.find(c.what), std::string::npos) << problems;
+}
+
+const char* const kRoute = R"("name": "Route", "components": [{"type": "RoutePath"}])";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenLevelCases,
+    ::testing::Values(
+        BrokenCase{"BadJson", R"({"name": "Level", "children": [)", "", "not valid JSON"},
+        BrokenCase{"UnknownType", R"({"name": "Level", "children": [{"name": "A", "components": [{"type": "Teleporter"}]}]})",
+                   "/children/0/components/0/type", "unknown component type \"Teleporter\""},
+        BrokenCase{"Dangling",
+                   R"({"name": "Level", "children": [{"name": "A", "components": [{"type": "MovingArena", "fields": {"Objectives": [{"ref": "gone"}]}}]}]})",
+                   "/children/0/components/0/fields/Objectives/0", "dangling reference \"gone\""},
+        BrokenCase{"ArenaOffTheRoute",
+                   R"({"name": "Level", "children": [{"name": "Stop", "components": [{"type": "MovingArena"}]}]})",
+                   "/children/0/components/0", "no ControlPoint"},
+        BrokenCase{"ArenaOnAStrayPoint",
+                   R"({"name": "Level", "children": [{"name": "Point", "components": [{"type": "ControlPoint"}, {"type": "MovingArena"}]}]})",
+                   "/children/0/components/1", "not a child of an object with a RoutePath"},
+        BrokenCase{"FollowerWithoutArenas",
+                   R"({"name": "Level", "children": [{"name": "Route", "components": [{"type": "RoutePath"}], "children": [
+                         {"name": "P0", "components": [{"type": "ControlPoint"}, {"type": "MovingArena"}]}]},
+                       {"name": "Player", "components": [{"type": "MovingController"}]}]})",
+                   "/children/1/components/0", "lists no arenas"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrokenLevel, AnArenaInsideATemplateIsCheckedWhereTheLevelPlacesIt) {
+    // The player's rig is a template: its route follower gets its arenas from the level's
+    // overrides, and a rig without them is refused at the instance.
+    const std::string level = std::string(R"({"name": "Level", "children": [{)") + kRoute +
+                              R"(, "id": "route", "children": [{"name": "P0", "components": [{"type": "ControlPoint"}, {"type": "MovingArena", "id": "a0"}]}]},
+        {"template": "templates/level/Player", "overrides": {"MovingController": {"Objectives": [{"ref": "a0"}]}}}]})";
+    EXPECT_EQ(problemsOf(write("Good.json", level)), "");
+
+    const std::string noArenas = std::string(R"({"name": "Level", "children": [{)") + kRoute +
+                                 R"(, "children": [{"name": "P0", "components": [{"type": "ControlPoint"}, {"type": "MovingArena"}]}]},
+        {"template": "templates/level/Player"}]})";
+    const std::string problems = problemsOf(write("Bare.json", noArenas));
+    EXPECT_NE(problems.find("/children/1 (template templates/level/Player)/components/1"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("lists no arenas"), std::string::npos) << problems;
+}
+
+// ------------------------------------------------------------------------------ the description
+
+TEST_F(BrokenLevel, ABadDescriptionIsRefusedWithTheFileAndTheJsonPath) {
+    struct Case {
+        const char* levels;
+        const char* path;
+        const char* what;
+    };
+    const Case cases[] = {
+        {R"([{"level": 1, "theme": "moon", "arenas": [{"target": true}]}])", "/levels/0/theme", "no theme \"moon\""},
+        {R"([{"level": 1, "theme": "t", "ride": 5, "arenas": [{"target": true}]}])", "/levels/0/ride", "at least 20 m"},
+        {R"([{"level": 1, "theme": "t", "arenas": [{"enemies": [0, 0]}]}])", "/levels/0/arenas/0", "needs enemies or a target"},
+        {R"([{"level": 1, "theme": "t", "arenas": [{"target": true, "hostage": true}]}])", "/levels/0/arenas/0/hostage",
+         "stands among enemies"},
+        {R"([{"level": 1, "theme": "t", "arenas": [{"enemies": [3, 2]}]}])", "/levels/0/arenas/0/enemies", "[low, high]"},
+        {R"([{"level": 1, "theme": "t", "speeed": 3, "arenas": [{"target": true}]}])", "/levels/0/speeed", "unknown key"},
+        {R"([{"level": 2, "theme": "t", "arenas": [{"target": true}]}, {"level": 2, "theme": "t", "arenas": [{"target": true}]}])",
+         "/levels/1/level", "described twice"},
+    };
+    for (const Case& c : cases) {
+        const std::string file =
+            write("plans.json", std::string(R"({"themes": {"t": {"ground": "#00ff00", "road": "#ffffff", "near": ["Tree"]}}, "levels": )") +
+                                    c.levels + "}");
+        levelgen::Plans p;
+        std::string error;
+        EXPECT_FALSE(levelgen::readPlans(file, p, error)) << c.levels;
+        EXPECT_NE(error.find(file + ": at " + c.path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.what), std::string::npos) << error;
+    }
+}
+
+TEST_F(Levels, AHandMadeLevelIsLeftToItsAuthor) {
+    levelgen::Plans p = plans();
+    for (auto& l : p.levels)
+        if (l.level == 7) l.handmade = true;
+    std::vector<levelgen::GeneratedLevel> made;
+    std::string error;
+    ASSERT_TRUE(levelgen::generateLevels(p, made, error)) << error;
+    EXPECT_EQ(made.size(), 29u);
+    for (auto& g : made) EXPECT_NE(g.level, 7);
+}
+
+}  // namespace
