@@ -352,7 +352,8 @@ struct Autoplay::Impl {
                 if (b.physicsStripped() || b.transform().parent()) {
                     auto* box = b.object().getInParent<DamagiablePart>();
                     if (!box || !box->chars) {
-                        puff::log::debug("autoplay: a syringe stuck in " + (b.transform().parent() ? b.transform().parent()->object().name : std::string("nothing")));
+                        const puff::Transform* in = b.transform().parent();
+                        puff::log::debug("autoplay: a syringe stuck in " + (in ? in->object().name : std::string("nothing")));
                         return true;  // stuck in something else
                     }
                     if (box->chars != th.part) puff::log::debug("autoplay: a syringe hit the " + box->chars->object().name + " instead");
@@ -479,7 +480,11 @@ struct Autoplay::Impl {
                             if (!onScreen(aim, *cam, pixel) || !clearOfHostages(hand, aim)) continue;
                             DamagiablePart* under = firstBoxUnder(*cam, pixel);
                             if (!under || !under->chars) continue;
-                            if (pass < 2 ? under->chars.get() != o.part : !under->object().getInParent<Enemy>()) continue;
+                            if (pass < 2) {
+                                if (under->chars.get() != o.part) continue;
+                            } else if (Enemy* other = under->object().getInParent<Enemy>(); !other || !other->IsAlive()) {
+                                continue;
+                            }
                             out = {pixel, under->chars};
                             return true;
                         }

@@ -37,7 +37,10 @@ void LevelWatch::finish(bool won, const std::string& note) {
     r.kills = InGameMoneyHelper::CurentKilledEnemy;
     r.coins = InGameMoneyHelper::CurentEarnedMoney;
     r.note = note;
-    if (!won && lossPending_) r = pendingLoss_;
+    if (!won && lossPending_) {
+        r = pendingLoss_;  // the counts when the loss was declared; a reload clears them
+        r.note = note;
+    }
     results_.push_back(r);
     inPlay_ = false;
     lossPending_ = false;
@@ -95,7 +98,9 @@ int runHeadlessLevels(puff::Engine& engine, const HeadlessOptions& o) {
     const auto wallStart = Clock::now();
     LevelWatch watch(engine);
     std::size_t printed = 0;
-    int frames = 0, framesAfterLast = 0;
+    int frames = 0, framesAfterLast = 0, framesIdle = 0, framesInLevel = 0;
+    // Frames are real time here: a game frozen at time scale 0 still runs into this limit.
+    const int frameBudget = static_cast<int>(o.maxLevelSeconds * 60 * 2);
     std::string stopped;
     for (;;) {
         engine.frame(1.0 / 60.0);
@@ -116,9 +121,15 @@ int runHeadlessLevels(puff::Engine& engine, const HeadlessOptions& o) {
             if (watch.loadsSinceResult() > 0 || ++framesAfterLast > 1800) break;
             continue;
         }
-        if (watch.levelSeconds() > o.maxLevelSeconds) {
-            watch.giveUp("no result after " + std::to_string(static_cast<int>(o.maxLevelSeconds)) + " game seconds");
+        framesInLevel = watch.inPlay() ? framesInLevel + 1 : 0;
+        framesIdle = watch.inPlay() ? 0 : framesIdle + 1;
+        if (watch.levelSeconds() > o.maxLevelSeconds || framesInLevel > frameBudget) {
+            watch.giveUp("no result after " + std::to_string(static_cast<int>(watch.levelSeconds())) + " game seconds");
             continue;
+        }
+        if (framesIdle > 3600) {
+            stopped = "no level was in play for a minute of frames (is the game scene broken?)";
+            break;
         }
         if (o.frameLimit > 0 && frames >= o.frameLimit) {
             stopped = "stopped after " + std::to_string(frames) + " frames";

@@ -42,6 +42,8 @@ public:
     void giveUp(const std::string& why);
     // Game seconds since the level in play was loaded.
     double levelSeconds() const;
+    // A level is loaded and has no result yet.
+    bool inPlay() const { return inPlay_; }
 
 private:
     void frameEnd();

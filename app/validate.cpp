@@ -5,6 +5,7 @@
 #include "app/options.h"
 #include "app/setup.h"
 #include "platform/data/assets.h"
+#include "tools/levelgen/level_check.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,7 @@ int runValidate(const std::vector<std::string>& paths, const std::string& execut
     int bad = 0;
     for (auto& f : files) {
         std::vector<std::string> problems;
-        if (!puff::data::validateFile(f, problems)) {
+        if (!puff::data::validateFile(f, problems) || !levelgen::checkLevelRules(f, problems)) {
             ++bad;
             for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
         }

@@ -297,7 +297,6 @@ BareWorld::BareWorld(puff::PhysicsWorld& game, const BareSetup& setup) : impl_(s
 BareWorld::~BareWorld() = default;
 
 void BareWorld::tick() { impl_->step(); }
-void BareWorld::stepOnlyTmp() { impl_->world.stepSimulation(kDt, 0, kDt); }
 
 int BareWorld::collisionObjects() const { return impl_->world.getNumCollisionObjects(); }
 int BareWorld::dynamicBodies() const { return impl_->dynamic; }

@@ -45,7 +45,6 @@ public:
 
     // One 0.02 s step with its drive.
     void tick();
-    void stepOnlyTmp();
 
     int collisionObjects() const;
     int dynamicBodies() const;

@@ -29,11 +29,12 @@ void phaseCounters(benchmark::State& state, const PhaseClock& clock) {
         state.counters[std::string(kPartNames[p]) + "_us"] = clock.seconds(static_cast<Part>(p)) / frames * 1e6;
 }
 
-// One level from its load to its result, the bot playing; the time is the frames' alone.
+// One level from its load to its result, the bot playing; the time is the frames' alone (the
+// level's load is in them). bullet_factor: what the real-time factor would be if the frames
+// cost nothing but Bullet's own steps.
 void BM_HeadlessLevel(benchmark::State& state) {
-    double game = 0, wall = 0;
+    double game = 0, wall = 0, bullet = 0;
     long frames = 0;
-    PhaseClock total;
     for (auto _ : state) {
         HeadlessGame g({.level = static_cast<int>(state.range(0))});
         const auto t0 = Clock::now();
@@ -43,11 +44,13 @@ void BM_HeadlessLevel(benchmark::State& state) {
         wall += w;
         if (g.results().empty() || !g.results().back().won) state.SkipWithError("the bot did not win the level");
         if (!g.results().empty()) game += g.results().back().seconds;
+        bullet += g.clock().seconds(Part::Simulation);
         phaseCounters(state, g.clock());
     }
     state.counters["game_s"] = game / static_cast<double>(state.iterations());
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["realtime_factor"] = wall > 0 ? game / wall : 0;
+    state.counters["bullet_factor"] = bullet > 0 ? game / bullet : 0;
     state.counters["frame_us"] = frames > 0 ? wall / static_cast<double>(frames) * 1e6 : 0;
 }
 BENCHMARK(BM_HeadlessLevel)->Arg(1)->Arg(15)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -217,7 +217,7 @@ btRigidBody* WorldImpl::ready(const RigidBody& b) const {
 
 void WorldImpl::step(float dt) {
     if (inStep || dispatching || dt <= 0) return;
-    detectChanges();
+    detectChanges(true);
     flush();
     pushTransforms(true);
     owner.beforeStep.raise(dt);
@@ -249,7 +249,7 @@ void WorldImpl::prepareQuery() {
     }
 }
 
-void WorldImpl::detectChanges() {
+void WorldImpl::detectChanges(bool forStep) {
     for (auto& b : bodies) {
         if (b->dead || !b->body || !b->record) continue;
         if (b->body->object().layer != b->record->layer) {
@@ -264,6 +264,9 @@ void WorldImpl::detectChanges() {
             c->dirty = true;
             structureDirty = true;
         }
+        // Where a collider that touches nothing hangs and how large it is matter to queries
+        // only, and every query looks again first.
+        if (forStep && c->own && !c->dirty && !Layers::collidesWithAny(c->layer)) continue;
         const Transform& t = o.transform();
         if (t.version() == c->seenVersion) continue;
         // Our own write-back moves every part of a body: a cheap look at what may have changed.
@@ -312,11 +315,11 @@ void WorldImpl::pushTransforms(bool deferAabbs) {
     for (auto& cs : colliders) {
         ColliderSlot& c = *cs;
         if (c.dead || !c.collider || c.dirty || c.shapeDirty) continue;
-        const Transform& t = c.collider->transform();
-        if (t.version() == c.seenVersion) continue;
         // A collider that touches nothing (a hit box) only matters to queries, and every
         // query pushes transforms itself first: the step need not move it.
-        if (deferAabbs && c.own && !Layers::collidesWithAny(c.own->layer)) continue;
+        if (deferAabbs && c.own && !Layers::collidesWithAny(c.layer)) continue;
+        const Transform& t = c.collider->transform();
+        if (t.version() == c.seenVersion) continue;
         c.seenVersion = t.version();
         if (c.own) {
             Record& r = *c.own;

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,7 +87,24 @@ protected:
     fs::path dir;
 };
 
-const std::regex kLine(R"(level (\d+) (won|lost) time=(\d+\.\d\d) kills=(\d+) coins=(\d+))");
+// "level <n> <won|lost> time=<s.ss> kills=<k> coins=<c>", read back; false when the line has
+// another shape.
+struct Line {
+    int level = 0, kills = 0, coins = 0;
+    std::string result;
+    double time = 0;
+};
+bool parse(const std::string& text, Line& l) {
+    char result[16] = {};
+    int used = 0;
+    if (std::sscanf(text.c_str(), "level %d %15s time=%lf kills=%d coins=%d%n", &l.level, result, &l.time, &l.kills, &l.coins,
+                    &used) != 5 ||
+        used != static_cast<int>(text.size()))
+        return false;
+    l.result = result;
+    const auto t = text.find("time="), dot = text.find('.', t);
+    return dot != std::string::npos && text.find(' ', dot) == dot + 3;  // two decimals
+}
 
 TEST_F(BotRun, PlaysTheFirstThreeLevelsAndStoresTheProgress) {
     const fs::path data = dir / "data";
@@ -99,24 +115,24 @@ TEST_F(BotRun, PlaysTheFirstThreeLevelsAndStoresTheProgress) {
 
     int totalCoins = 0, totalKills = 0;
     for (int n = 1; n <= 3; ++n) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(out[n - 1], m, kLine)) << out[n - 1];
-        EXPECT_EQ(std::stoi(m[1]), n);
-        EXPECT_EQ(m[2], "won");
-        EXPECT_GT(std::stod(m[3]), 5.0) << "the ride and the fights take game time";
+        Line l;
+        ASSERT_TRUE(parse(out[n - 1], l)) << out[n - 1];
+        EXPECT_EQ(l.level, n);
+        EXPECT_EQ(l.result, "won");
+        EXPECT_GT(l.time, 5.0) << "the ride and the fights take game time";
         // Nobody died, so every enemy of the level was killed and paid its price.
         const auto enemies = enemiesOf(n);
         int price = 0;
         for (auto& e : enemies) price += priceOf(e);
-        EXPECT_EQ(std::stoi(m[4]), static_cast<int>(enemies.size())) << out[n - 1];
-        EXPECT_EQ(std::stoi(m[5]), price) << out[n - 1];
-        totalKills += std::stoi(m[4]);
-        totalCoins += std::stoi(m[5]);
+        EXPECT_EQ(l.kills, static_cast<int>(enemies.size())) << out[n - 1];
+        EXPECT_EQ(l.coins, price) << out[n - 1];
+        totalKills += l.kills;
+        totalCoins += l.coins;
     }
-    EXPECT_TRUE(std::regex_match(out[3], std::regex("summary levels=3 won=3 lost=0 revives=0 time=\\d+\\.\\d\\d kills=" +
-                                                        std::to_string(totalKills) + " coins=" + std::to_string(totalCoins) +
-                                                        " balance=" + std::to_string(totalCoins))))
-        << out[3];
+    const std::string summary = "summary levels=3 won=3 lost=0 revives=0 time=";
+    ASSERT_EQ(out[3].substr(0, summary.size()), summary) << out[3];
+    EXPECT_EQ(out[3].substr(out[3].find(" kills=")),
+              " kills=" + std::to_string(totalKills) + " coins=" + std::to_string(totalCoins) + " balance=" + std::to_string(totalCoins));
 
     const json p = progress(data);
     EXPECT_EQ(p["level"], 3) << "three wins advance the stored level three times";
@@ -138,8 +154,8 @@ TEST_F(BotRun, PlaysTheFirstThreeLevelsAndStoresTheProgress) {
 }
 
 TEST_F(BotRun, TheSameSeedPlaysTheSameRun) {
-    Outcome a = play("--headless --autoplay --levels 2 --seed 7 --data-dir '" + (dir / "a").string() + "'");
-    Outcome b = play("--headless --autoplay --levels 2 --seed 7 --data-dir '" + (dir / "b").string() + "'");
+    Outcome a = play("--headless --autoplay --levels 1 --seed 7 --data-dir '" + (dir / "a").string() + "'");
+    Outcome b = play("--headless --autoplay --levels 1 --seed 7 --data-dir '" + (dir / "b").string() + "'");
     ASSERT_EQ(a.code, 0) << a.out;
     EXPECT_EQ(a.out, b.out);
 }

@@ -44,6 +44,17 @@ protected:
         static levelgen::Plans p;
         return p;
     }
+    // What the generator makes of the description (made once: it draws thirty levels).
+    static const std::vector<levelgen::GeneratedLevel>& generated() {
+        static std::vector<levelgen::GeneratedLevel> made;
+        static bool done = false;
+        if (!done) {
+            std::string error;
+            done = true;
+            EXPECT_TRUE(levelgen::generateLevels(plans(), made, error)) << error;
+        }
+        return made;
+    }
     static fs::path levelFile(int n) { return fs::path(puff::data::assetRoot()) / "levels" / ("Level" + std::to_string(n) + ".json"); }
     static json level(int n) { return json::parse(readAll(levelFile(n))); }
 
@@ -96,17 +107,18 @@ protected:
 };
 
 TEST_F(Levels, TheGeneratorWritesExactlyTheCommittedFiles) {
-    std::vector<levelgen::GeneratedLevel> made;
+    const auto& made = generated();
     std::string error;
-    ASSERT_TRUE(levelgen::generateLevels(plans(), made, error)) << error;
-    ASSERT_EQ(made.size(), 30u);
+    std::set<int> described;
+    for (auto& l : plans().levels)
+        if (!l.handmade) described.insert(l.level);
+    ASSERT_EQ(made.size(), described.size());
+    ASSERT_EQ(plans().levels.size(), 30u) << "thirty levels, hand-made ones included";
     const fs::path dir = fs::temp_directory_path() / ("puffshot-levels-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     ASSERT_TRUE(levelgen::writeLevels(made, dir.string(), error)) << error;
-    for (int n = 1; n <= 30; ++n) {
-        const std::string name = "Level" + std::to_string(n) + ".json";
-        EXPECT_EQ(readAll(dir / name), readAll(levelFile(n))) << name << " differs from what tools/levels.json gives: run levelgen";
-    }
+    for (auto& g : made)
+        EXPECT_EQ(readAll(dir / g.fileName), readAll(levelFile(g.level))) << g.fileName << " differs from what tools/levels.json gives: run levelgen";
     fs::remove_all(dir);
 }
 
@@ -172,10 +184,8 @@ TEST_F(Levels, DifficultyRisesFromAnEasyFirstLevelToAHardThirtieth) {
 }
 
 TEST_F(Levels, ASteadyPlayerGetsThroughEveryLevelOnItsHealth) {
-    std::vector<levelgen::GeneratedLevel> made;
-    std::string error;
-    ASSERT_TRUE(levelgen::generateLevels(plans(), made, error)) << error;
-    for (auto& g : made) EXPECT_LT(g.expectedDamage, g.health) << "level " << g.level;
+    ASSERT_FALSE(generated().empty());
+    for (auto& g : generated()) EXPECT_LT(g.expectedDamage, g.health) << "level " << g.level;
 }
 
 TEST_F(Levels, SomeLevelsAskForAThrowAtATargetOrToSpareACharacter) {
@@ -325,13 +335,21 @@ TEST_F(BrokenLevel, ABadDescriptionIsRefusedWithTheFileAndTheJsonPath) {
 
 TEST_F(Levels, AHandMadeLevelIsLeftToItsAuthor) {
     levelgen::Plans p = plans();
+    std::erase_if(p.levels, [](const levelgen::LevelPlan& l) { return l.level < 6 || l.level > 8; });
     for (auto& l : p.levels)
         if (l.level == 7) l.handmade = true;
     std::vector<levelgen::GeneratedLevel> made;
     std::string error;
     ASSERT_TRUE(levelgen::generateLevels(p, made, error)) << error;
-    EXPECT_EQ(made.size(), 29u);
-    for (auto& g : made) EXPECT_NE(g.level, 7);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].level, 6);
+    EXPECT_EQ(made[1].level, 8);
+    // The others come out as they would with level 7 generated too.
+    for (auto& g : made)
+        for (auto& all : generated())
+            if (all.level == g.level) {
+                EXPECT_EQ(g.text, all.text) << g.fileName;
+            }
 }
 
 }  // namespace

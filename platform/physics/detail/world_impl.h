@@ -175,7 +175,9 @@ struct WorldImpl {
 
     void step(float dt);
     void prepareQuery();
-    void detectChanges();
+    // forStep: a collider that touches nothing is only checked for a new layer (queries
+    // look at the rest themselves).
+    void detectChanges(bool forStep = false);
     void flush();
     // deferAabbs (the step's own pushes): leave the bounding boxes of active objects to the
     // coming step (Bullet refreshes those itself before finding pairs) or to the next query
