@@ -1,8 +1,8 @@
 // The game's frame in its heaviest arena, split by engine phase, against a bare Bullet world
 // holding the same bodies: the real one (the game scene with its HUD and the largest level,
-// the player at the arena with the most enemies, all of them walking and attacking, the rest
-// of the level's enemies standing, 30 syringes in flight), and arenas built from the enemy
-// templates alone with 5, 10, 20 and 80 enemies walking, to see how the cost grows.
+// the player at its first arena, all of that arena's enemies walking and attacking, 30
+// syringes in flight), and arenas built from the enemy templates alone with 5, 10, 20 and 80
+// enemies walking at once, to see how the cost grows.
 //
 // Every frame is 0.02 s of game time, so it holds exactly one physics tick and compares
 // one for one with a bare step. Run with --benchmark_repetitions and read the medians:
@@ -15,14 +15,13 @@
 #include "bench/game_bare_world.h"
 #include "bench/game_headless.h"
 #include "game/enemies/Enemy.h"
-#include "game/run/Player.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
 
 namespace gamebench {
 namespace {
 
-// The most enemies one arena of the thirty levels holds.
+// More enemies walking at once than any arena of the thirty levels holds (four at most).
 constexpr int kHeaviestArena = 10;
 constexpr int kSyringes = 30;
 
@@ -101,9 +100,9 @@ BENCHMARK(BM_ArenaAgainstBare)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(1.0);
 
-// The heaviest arena of the thirty levels: level 30's first arena (five enemies; the level's
-// other seventeen stand at their own arenas). The bot starts the run and never throws; the
-// player's health is topped up every frame so that the enemies keep on attacking.
+// The heaviest arena of the thirty levels: level 30's first arena (four enemies; those of the
+// later arenas are not active yet). The bot starts the run and never throws; the player's
+// health is topped up every frame so that the enemies keep on attacking.
 constexpr int kHeaviestLevel = 30;
 
 void BM_LevelArenaAgainstBare(benchmark::State& state) {

@@ -67,7 +67,7 @@ int largestLevel() {
         if (t && t->objectCount() >= most) most = t->objectCount(), best = n;
     }
     puff::data::clearTemplateCache();
-    std::printf("largest level: Level%d (%zu objects in its template)\n", best, most);
+    std::fprintf(stderr, "largest level: Level%d (%zu objects in its template)\n", best, most);
     return best;
 }
 
@@ -163,9 +163,9 @@ void BM_LevelsInARow(benchmark::State& state) {
             state.SkipWithError("the bot lost a level");
             break;
         }
-        std::printf("resident memory after each level (KiB, high-water mark in brackets):\n");
+        std::fprintf(stderr, "resident memory after each level (KiB, high-water mark in brackets):\n");
         for (std::size_t i = 0; i < after.size(); ++i)
-            std::printf("  %2zu: %ld (%ld)%s", i + 1, after[i].kib, after[i].peakKib, i % 5 == 4 ? "\n" : "");
+            std::fprintf(stderr, "  %2zu: %ld (%ld)%s", i + 1, after[i].kib, after[i].peakKib, i % 5 == 4 ? "\n" : "");
         state.counters["rss_first_kib"] = static_cast<double>(after.front().kib);
         state.counters["peak_first_kib"] = static_cast<double>(after.front().peakKib);
         state.counters["rss_last_kib"] = static_cast<double>(after.back().kib);
