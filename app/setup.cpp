@@ -20,23 +20,31 @@ std::string g_dataDir;
 }
 
 namespace {
-// The physics layer table ("physics" section of settings.json), also used for layer names
-// in data files.
-bool loadLayers(std::string& error) {
-    const std::string file = puff::data::assetRoot() + "/settings.json";
+std::string settingsFile() { return puff::data::assetRoot() + "/settings.json"; }
+
+// Reads settings.json; false with the file and the reason in `error`.
+bool readSettings(nlohmann::json& out, std::string& error) {
+    const std::string file = settingsFile();
     std::ifstream in(file);
     if (!in) {
         error = file + ": cannot open file";
         return false;
     }
-    nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
+        out = nlohmann::json::parse(in);
     } catch (const nlohmann::json::parse_error& e) {
         error = file + ": not valid JSON (" + e.what() + ")";
         return false;
     }
-    if (j.contains("physics") && !puff::Layers::load(j["physics"].dump(), file, error)) return false;
+    return true;
+}
+
+// The physics layer table ("physics" section of settings.json), also used for layer names
+// in data files.
+bool loadLayers(std::string& error) {
+    nlohmann::json j;
+    if (!readSettings(j, error)) return false;
+    if (j.contains("physics") && !puff::Layers::load(j["physics"].dump(), settingsFile(), error)) return false;
     std::array<std::string, 32> names;
     for (int i = 0; i < 32; ++i) names[i] = puff::Layers::name(i);
     puff::data::setLayerNames(names);
@@ -52,7 +60,7 @@ bool bootstrapData(const std::string& executable, std::string& error) {
 
 bool openProgress(const std::string& flag, std::string& error) {
     try {
-        xPrefs::LoadSettings(puff::data::assetRoot() + "/settings.json");
+        xPrefs::LoadSettings(settingsFile());
         auto dir = puff::resolveDataDir(flag);
         puff::prepareDataDir(dir);
         puff::Prefs::open(dir);
@@ -69,21 +77,10 @@ bool openProgress(const std::string& flag, std::string& error) {
 const std::string& dataDir() { return g_dataDir; }
 
 bool readAdsSettings(puff::StandInSettings& out, std::string& error) {
-    const std::string file = puff::data::assetRoot() + "/settings.json";
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot open file";
-        return false;
-    }
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = file + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
+    if (!readSettings(j, error)) return false;
     if (!j.contains("ads")) return true;
-    return puff::readStandInSettings(j["ads"].dump(), file + " (ads)", out, error);
+    return puff::readStandInSettings(j["ads"].dump(), settingsFile() + " (ads)", out, error);
 }
 
 }  // namespace puffapp
