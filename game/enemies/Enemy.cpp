@@ -8,6 +8,7 @@
 #include "game/run/Player.h"
 #include "platform/core/time.h"
 #include "platform/core/value_type.h"
+#include "platform/ragdoll/puppet.h"
 
 PUFF_DEFINE(Enemy, IObjective)
 
@@ -36,11 +37,20 @@ void Enemy::Init() {
         body->WasKilled.add([self = puff::Ref<Enemy>(this)] {
             if (self) self->Dead();
         });
+    // Waiting for its arena it only stands: its ragdoll is held on the animation instead of
+    // being simulated. A hit or a burst part brings the physics back at once.
+    holdRagdoll(!NeedMove);
 }
 
 void Enemy::SetMove() {
     if (auto* a = animcontrol.get()) a->SetMove();
     NeedMove = true;
+    holdRagdoll(false);
+}
+
+void Enemy::holdRagdoll(bool hold) {
+    if (auto* body = Parts.get())
+        if (auto* rig = body->pupet.get()) rig->setHeld(hold);
 }
 
 void Enemy::onPhysicsTick() {

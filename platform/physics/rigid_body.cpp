@@ -149,10 +149,14 @@ void RigidBody::addTorque(const Vec3& torque, ForceMode mode) {
 }
 
 Vec3 RigidBody::velocity() const {
-    if (pending_.setVelocity) return pending_.velocity;
+    // While changes wait for the next step, what the body will move at once they are in:
+    // the same a caller would read had the impulses gone straight into the body.
+    const Vec3 pushed = isKinematic_ ? Vec3(0) : pending_.impulse / std::max(mass_, 1e-4f);
+    if (pending_.setVelocity) return pending_.velocity + pushed;
+    if (!isKinematic_ && slot_ && slot_->kinematic) return pushed;  // let go: it starts at rest
     if (slot_ && slot_->record && slot_->record->object)
-        return detail::fromBt(slot_->record->object->getLinearVelocity());
-    return lastVelocity_;
+        return detail::fromBt(slot_->record->object->getLinearVelocity()) + pushed;
+    return lastVelocity_ + pushed;
 }
 
 void RigidBody::setVelocity(const Vec3& v) {
@@ -169,10 +173,12 @@ void RigidBody::setVelocity(const Vec3& v) {
 }
 
 Vec3 RigidBody::angularVelocity() const {
-    if (pending_.setAngular) return pending_.angular;
+    const Vec3 turned = pending_.angularVelocityChange;
+    if (pending_.setAngular) return pending_.angular + turned;
+    if (!isKinematic_ && slot_ && slot_->kinematic) return turned;
     if (slot_ && slot_->record && slot_->record->object)
-        return detail::fromBt(slot_->record->object->getAngularVelocity());
-    return lastAngular_;
+        return detail::fromBt(slot_->record->object->getAngularVelocity()) + turned;
+    return lastAngular_ + turned;
 }
 
 void RigidBody::setAngularVelocity(const Vec3& v) {
@@ -184,7 +190,9 @@ void RigidBody::setAngularVelocity(const Vec3& v) {
     } else {
         pending_.setAngular = true;
         pending_.angular = v;
-        pending_.angularImpulse = pending_.angularVelocityChange = Vec3(0);
+        // The spin of a pending impulse needs the body's inertia, known only once it is in:
+        // it is kept and applied on top (a caller could not have read it back anyway).
+        pending_.angularVelocityChange = Vec3(0);
     }
 }
 

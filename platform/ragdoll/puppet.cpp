@@ -51,7 +51,8 @@ void Puppet::describe(Schema<Puppet>& s) {
         .op("Kill", &Puppet::kill)
         .op("Rebuild", &Puppet::rebuild)
         .op("SetPinWeight", &Puppet::setPinWeight)
-        .op("SetMuscleWeight", &Puppet::setMuscleWeight);
+        .op("SetMuscleWeight", &Puppet::setMuscleWeight)
+        .op("SetHeld", &Puppet::setHeld);
 }
 
 namespace {
@@ -234,6 +235,7 @@ bool Puppet::removeMuscleRecursive(const ConfigurableJoint* joint, bool attachTa
 bool Puppet::removeMuscleRecursive(int index, bool attachTarget, bool blockTargetAnimation, RemoveMode mode) {
     if (index < 0 || index >= static_cast<int>(muscles_.size())) return false;
     if (!muscles_[index].inPuppet()) return false;
+    setHeld(false);
     const int n = static_cast<int>(muscles_.size());
     std::vector<char> below(n, 0);
     below[index] = 1;
@@ -270,16 +272,47 @@ bool Puppet::removeMuscleRecursive(int index, bool attachTarget, bool blockTarge
 
 void Puppet::hit(int index, float unpin, const Vec3& force, const Vec3& position) {
     if (index < 0 || index >= static_cast<int>(muscles_.size())) return;
+    setHeld(false);
     Muscle& m = muscles_[index];
     m.pin = std::clamp(m.pin - unpin * 0.01f, 0.0f, 1.0f);
     if (RigidBody* b = m.body.get()) b->addForceAtPosition(force, position, ForceMode::Impulse);
 }
 
-void Puppet::kill() { dead_ = true; }
+void Puppet::kill() {
+    setHeld(false);
+    dead_ = true;
+}
 
-void Puppet::setPinWeight(float w) { pinWeight_ = std::max(0.0f, w); }
+void Puppet::setPinWeight(float w) {
+    pinWeight_ = std::max(0.0f, w);
+    if (pinWeight_ < 1) setHeld(false);
+}
 
-void Puppet::setMuscleWeight(float w) { muscleWeight_ = std::max(0.0f, w); }
+void Puppet::setMuscleWeight(float w) {
+    muscleWeight_ = std::max(0.0f, w);
+    if (muscleWeight_ < 1) setHeld(false);
+}
+
+void Puppet::setHeld(bool held) {
+    if (held == held_) return;
+    if (held && (dead_ || pinWeight_ < 1 || muscleWeight_ < 1)) return;  // it needs its physics
+    held_ = held;
+    if (!held) {
+        for (auto& h : heldBodies_)
+            if (RigidBody* b = h.body.get()) b->setKinematic(false);
+        heldBodies_.clear();
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(muscles_.size()); ++i) {
+        Muscle& m = muscles_[i];
+        RigidBody* b = m.body.get();
+        // Bodies authored kinematic stay as they are; so do muscles that are not driven.
+        if (m.state != MuscleState::Pinned || !b || b->isKinematic() || !m.target) continue;
+        b->setKinematic(true);
+        heldBodies_.push_back({i, Ref<RigidBody>(b)});
+        place(i);
+    }
+}
 
 void Puppet::onDestroy() {
     for (auto& r : loose_)
@@ -312,6 +345,12 @@ Puppet::Pose Puppet::animatedWorld(const Transform* t) {
 void Puppet::onPhysicsTick() {
     const float dt = Time::kFixedDelta;
     std::fill(animKnown_.begin(), animKnown_.end(), 0);
+    if (held_) {
+        // Muscles in authored order: a parent bone is placed before the bones below it.
+        for (auto& h : heldBodies_)
+            if (h.body) place(h.muscle);
+        return;
+    }
     for (int i = 0; i < static_cast<int>(muscles_.size()); ++i) {
         Muscle& m = muscles_[i];
         if (m.state != MuscleState::Pinned) continue;
@@ -320,17 +359,30 @@ void Puppet::onPhysicsTick() {
     }
 }
 
+void Puppet::wantedPose(int i, Vec3& p, Quat& q) {
+    const Runtime& rt = runtime_[i];
+    const Pose t = animatedWorld(&muscles_[i].target->transform());
+    q = glm::normalize(t.q * glm::inverse(rt.targetFromBoneQ));
+    p = t.p - q * rt.targetFromBoneP;
+}
+
+void Puppet::place(int i) {
+    if (!muscles_[i].target || !muscles_[i].bone) return;
+    Vec3 p;
+    Quat q;
+    wantedPose(i, p, q);
+    setWorldPose(muscles_[i].bone->transform(), p, q);
+}
+
 void Puppet::drive(int i, float dt) {
     Muscle& m = muscles_[i];
     RigidBody* body = m.body.get();
     SceneObject* target = m.target.get();
     if (!body || !target || body->isKinematic() || !body->isActiveAndEnabled()) return;
     const MuscleDef& d = muscleDefs[i];
-    const Runtime& rt = runtime_[i];
-    const Pose t = animatedWorld(&target->transform());
-    // Where the bone must be for its target to be there.
-    const Quat wantQ = glm::normalize(t.q * glm::inverse(rt.targetFromBoneQ));
-    const Vec3 wantP = t.p - wantQ * rt.targetFromBoneP;
+    Vec3 wantP;
+    Quat wantQ;
+    wantedPose(i, wantP, wantQ);
 
     const WorldPose now = worldPose(body->transform());
     const Vec3& pos = now.position;

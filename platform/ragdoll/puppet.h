@@ -18,6 +18,11 @@
 //   driven, and their target bones follow the severed bodies. Muscles keep their index for
 //   good; removing a muscle that already left does nothing.
 // - Kill: the whole rig goes limp (no pinning, no driving; joints stay).
+// - Held: a character that only stands and waits need not be simulated. Held, the muscles'
+//   bodies turn kinematic and are placed on their animated poses every physics tick, so the
+//   solver has nothing to do for them while they still push what runs into them. Anything
+//   that wants physics back (a hit, a removal, kill, a pin or muscle weight below full)
+//   releases the hold first; release starts the bodies at rest where they stand.
 #pragma once
 #include <span>
 #include <unordered_map>
@@ -103,6 +108,8 @@ public:
     void setPinWeight(float w);
     float muscleWeight() const { return muscleWeight_; }
     void setMuscleWeight(float w);
+    bool isHeld() const { return held_; }
+    void setHeld(bool held);
 
     // Authored.
     std::vector<MuscleDef> muscleDefs;
@@ -135,6 +142,9 @@ private:
     void buildMuscle(int i, bool first);
     Pose animatedWorld(const Transform* t);
     void drive(int i, float dt);
+    // Where the bone must be for its target to be at its animated pose.
+    void wantedPose(int i, Vec3& p, Quat& q);
+    void place(int i);
 
     float pinWeight_ = 1;
     float muscleWeight_ = 1;
@@ -152,6 +162,12 @@ private:
     std::vector<Ref<SceneObject>> loose_;  // severed bone objects moved to the scene root
     int group_ = 0;
     bool dead_ = false;
+    bool held_ = false;
+    struct HeldBody {
+        int muscle;
+        Ref<RigidBody> body;
+    };
+    std::vector<HeldBody> heldBodies_;  // what the hold made kinematic, in muscle order
 };
 
 void registerRagdollTypes();

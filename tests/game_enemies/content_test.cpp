@@ -15,6 +15,7 @@
 #include "platform/anim/animation_system.h"
 #include "platform/data/assets.h"
 #include "platform/ragdoll/hit_broadcaster.h"
+#include "platform/ragdoll/puppet.h"
 #include "platform/render/render_register.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "tests/game_enemies/enemy_fixture.h"
@@ -158,6 +159,40 @@ TEST_P(EnemyKind, WalksUpOnItsAnimatedLegsAndStaysOnItsFeet) {
     EXPECT_GT(*std::max_element(legSwing.begin(), legSwing.end()) - *std::min_element(legSwing.begin(), legSwing.end()), 0.3f)
         << "the walk clip swings the legs";
     EXPECT_NEAR(head->Parts[0]->transform().position().y, headHeight, 0.25f) << "the pinned ragdoll keeps it upright";
+}
+
+TEST_P(EnemyKind, WaitingForItsArenaItsRagdollIsHeldUntilHitOrCalledUp) {
+    player(Vec3(0));
+    Enemy& waiting = spawn(GetParam(), {0, 0, 9});
+    Enemy& hit = spawn(GetParam(), {3, 0, 9});
+    frames(2);
+    for (Enemy* e : {&waiting, &hit}) {
+        Puppet* rig = e->Parts->pupet.get();
+        ASSERT_TRUE(rig);
+        EXPECT_TRUE(rig->isHeld());
+        for (const Muscle& m : rig->muscles()) {
+            if (!m.body) continue;
+            EXPECT_TRUE(m.body->isKinematic()) << m.bone->name;
+        }
+    }
+    CharacterPartController* head = part(waiting, BodyPartType::Head);
+    const float headHeight = head->Parts[0]->transform().position().y;
+    run(1);
+    EXPECT_NEAR(head->Parts[0]->transform().position().y, headHeight, 0.05f) << "it stands on its idle pose";
+
+    CharacterPartController* body = part(hit, BodyPartType::Body);
+    body->Parts[0]->Damage(syringe(1), Vec3(0, 0, -10), body->Parts[0]->transform().position());
+    EXPECT_FALSE(hit.Parts->pupet->isHeld()) << "a hit brings its physics back";
+    EXPECT_FALSE(hit.NeedMove) << "but it still waits for its arena";
+
+    makeArena(scene(), {&waiting}).PlayerIsReached();
+    EXPECT_FALSE(waiting.Parts->pupet->isHeld());
+    frames(1);
+    for (Enemy* e : {&waiting, &hit})
+        for (const Muscle& m : e->Parts->pupet->muscles()) {
+            if (!m.body) continue;
+            EXPECT_FALSE(m.body->isKinematic()) << m.bone->name;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EnemyKind, ::testing::ValuesIn(kKinds),

@@ -75,6 +75,11 @@ TEST_F(Sync, AKinematicBodyInAMovingHandIsThrownByOneImpulse) {
     rb.setKinematic(false);
     syringe.transform().setParent(nullptr, true);
     rb.addForce({0, 0, 2}, ForceMode::Impulse);
+    // Until the next step takes the change in, the body reads what it will move at, so a
+    // velocity worked out from it (a muscle's drive) keeps the push.
+    EXPECT_NEAR(rb.velocity().z, 20, 1e-3f);
+    EXPECT_NEAR(rb.velocity().y, 0, 1e-3f) << "let go, it starts at rest";
+    rb.setVelocity(rb.velocity());
     ticks(1);
     EXPECT_NEAR(rb.velocity().z, 20, 1e-3f);
     EXPECT_NEAR(rb.velocity().y, 0, 1e-3f) << "nothing left of the hand's motion";

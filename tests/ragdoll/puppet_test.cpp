@@ -3,6 +3,7 @@
 // together in slow motion while the enemy's root walks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -281,6 +282,87 @@ TEST_P(Walking, StaysTogetherAndOnTargetWhileTheRootMovesOnTicks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, Walking, ::testing::Values(Pace{1, 120}, Pace{0.2f, 500}));
+
+
+// What takes a held puppet back to physics.
+struct Release {
+    const char* name;
+    void (*act)(Figure&);
+};
+void PrintTo(const Release& r, std::ostream* os) { *os << r.name; }
+
+class Held : public PuppetTest, public ::testing::WithParamInterface<Release> {};
+
+TEST_P(Held, StandsExactlyOnItsAnimationUntilSomethingNeedsPhysics) {
+    Figure f = figure({0, 0, 0});  // no ground: only the hold keeps it up
+    animate(f);
+    // An authored kinematic bone is left as it is by the hold and by the release.
+    f.puppet->muscles()[Head].body->setKinematic(true);
+    f.puppet->setHeld(true);
+    ASSERT_TRUE(f.puppet->isHeld());
+    pose[ForeArm] = angleAxisDeg(30, {0, 0, 1});
+    ticks(30);
+    for (int i = 0; i < BoneCount; ++i) EXPECT_TRUE(f.puppet->muscles()[i].body->isKinematic()) << f.target[i]->name;
+    for (int i : {Hips, Spine, UpperArm, ForeArm, Thigh, Shin}) {
+        EXPECT_LT(off[i], 1e-4f) << f.target[i]->name;
+        EXPECT_LT(turn[i], 0.05f) << f.target[i]->name;
+    }
+    EXPECT_NEAR(f.bone[Hips]->transform().position().y, 1.2f, 1e-4f) << "held, it does not fall";
+
+    GetParam().act(f);
+    EXPECT_FALSE(f.puppet->isHeld());
+    f.puppet->setHeld(false);  // twice changes nothing
+    ticks(1);
+    for (int i = 0; i < BoneCount; ++i)
+        EXPECT_EQ(f.puppet->muscles()[i].body->isKinematic(), i == Head) << f.target[i]->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, Held,
+    ::testing::Values(Release{"released", [](Figure& f) { f.puppet->setHeld(false); }},
+                      Release{"hit", [](Figure& f) {
+                                  f.bone[Hips]->get<HitBroadcaster>()->hit(100, {0, 0, 30},
+                                                                           f.bone[Hips]->transform().position());
+                              }},
+                      Release{"severed", [](Figure& f) { f.puppet->removeMuscleRecursive(Thigh); }},
+                      Release{"killed", [](Figure& f) { f.puppet->kill(); }},
+                      Release{"pin weight lowered", [](Figure& f) { f.puppet->setPinWeight(0); }}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
+
+TEST_F(PuppetTest, AHitOnAHeldPuppetStillPushesTheBone) {
+    Figure held = figure({0, 0, 0});
+    Figure free = figure({3, 0, 0});
+    ticks(5);
+    held.puppet->setHeld(true);
+    ticks(5);
+    const Vec3 heldAt = held.bone[Spine]->transform().position();
+    const Vec3 freeAt = free.bone[Spine]->transform().position();
+    for (Figure* f : {&held, &free})
+        f->bone[Spine]->get<HitBroadcaster>()->hit(100, {0, 0, 40}, f->bone[Spine]->transform().position());
+    ticks(5);
+    const float heldMoved = (held.bone[Spine]->transform().position() - heldAt).z;
+    const float freeMoved = (free.bone[Spine]->transform().position() - freeAt).z;
+    EXPECT_GT(freeMoved, 0.05f);
+    EXPECT_NEAR(heldMoved, freeMoved, 0.5f * freeMoved) << "the push is not lost in the switch to physics";
+}
+
+TEST_F(PuppetTest, ALimpOrLoosenedPuppetCannotBeHeld) {
+    Figure f = figure({0, 0, 0});
+    ticks(2);
+    f.puppet->setPinWeight(0.5f);
+    f.puppet->setHeld(true);
+    EXPECT_FALSE(f.puppet->isHeld());
+    f.puppet->setPinWeight(1);
+    f.puppet->kill();
+    f.puppet->setHeld(true);
+    EXPECT_FALSE(f.puppet->isHeld());
+    ticks(1);
+    for (const Muscle& m : f.puppet->muscles()) EXPECT_FALSE(m.body->isKinematic());
+}
 
 }  // namespace
 }  // namespace puff
