@@ -5,6 +5,7 @@
 
 #include "platform/core/value_type.h"
 #include "platform/input/screen.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_find.h"
 
 namespace puff {
@@ -71,11 +72,13 @@ void Canvas::placeOnScreen() {
 void Canvas::onCreate() { order_ = g_nextOrder++; }
 
 void Canvas::onEnable() {
+    RectTransform::invalidateRects();
     g_enabled.push_back(Ref<Canvas>(this));
     placeOnScreen();
 }
 
 void Canvas::onDisable() {
+    RectTransform::invalidateRects();
     std::erase_if(g_enabled, [this](const Ref<Canvas>& r) { return !r || r.get() == this; });
 }
 

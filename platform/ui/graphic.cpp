@@ -18,6 +18,15 @@ Color Graphic::drawColor() const {
     return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a};
 }
 
+void Graphic::setRaycastTarget(bool on) {
+    if (on == raycastTarget_) return;
+    raycastTarget_ = on;
+    RectTransform::invalidateRects();
+}
+
+void Graphic::onEnable() { RectTransform::invalidateRects(); }
+void Graphic::onDisable() { RectTransform::invalidateRects(); }
+
 RectTransform* Graphic::rectTransform() const { return findUi<RectTransform>(object()); }
 
 }  // namespace puff

@@ -21,7 +21,7 @@ public:
     // Keeps the colour's red, green and blue.
     void setAlpha(float a) { color_.a = a; }
     bool raycastTarget() const { return raycastTarget_; }
-    void setRaycastTarget(bool on) { raycastTarget_ = on; }
+    void setRaycastTarget(bool on);
     Color tint() const { return tint_; }
     void setTint(const Color& c) { tint_ = c; }
     // The colour drawn: colour times tint.
@@ -32,6 +32,10 @@ public:
     virtual void emit(UiDrawEmitter& out) const = 0;
 
 protected:
+    // Hit tests change: see RectTransform::invalidateRects.
+    void onEnable() override;
+    void onDisable() override;
+
     Color color_{1, 1, 1, 1};
     bool raycastTarget_ = true;
     Color tint_{1, 1, 1, 1};

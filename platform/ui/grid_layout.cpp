@@ -10,6 +10,24 @@ namespace puff {
 
 PUFF_DEFINE(GridLayout, Component)
 
+namespace {
+std::vector<GridLayout*> g_grids;
+}
+
+const std::vector<GridLayout*>& GridLayout::enabledGrids() { return g_grids; }
+
+GridLayout::~GridLayout() { std::erase(g_grids, this); }
+
+void GridLayout::onEnable() {
+    if (std::find(g_grids.begin(), g_grids.end(), this) == g_grids.end()) g_grids.push_back(this);
+    RectTransform::invalidateRects();
+}
+
+void GridLayout::onDisable() {
+    std::erase(g_grids, this);
+    RectTransform::invalidateRects();
+}
+
 void GridLayout::describe(Schema<GridLayout>& s) {
     s.field("cellSize", &GridLayout::cellSize)
         .field("spacing", &GridLayout::spacing)

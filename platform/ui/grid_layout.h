@@ -1,6 +1,7 @@
 // Places the active children of an element in a grid of equal cells, row by row from the
 // top-left, on every layout pass (the children's anchors, size and position are its to set).
 #pragma once
+#include <vector>
 #include "platform/core/object.h"
 #include "platform/ui/ui_types.h"
 
@@ -20,6 +21,14 @@ public:
     // Column count used for the current width.
     int columnCount() const;
     void arrange();
+    // Every enabled grid, in no particular order.
+    static const std::vector<GridLayout*>& enabledGrids();
+
+    ~GridLayout() override;
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace puff

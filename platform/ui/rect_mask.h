@@ -9,6 +9,10 @@ class RectMask final : public Component {
     PUFF_TYPE(RectMask)
 public:
     static void describe(Schema<RectMask>&) {}
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace puff

@@ -12,11 +12,35 @@ namespace {
 // Bumped by every change that can resize a rectangle; a cached rectangle is also dropped
 // when its Transform changes (which covers re-parenting).
 std::uint64_t g_rectEpoch = 1;
+// Enabled elements, for the check whether anything moved since the last layout pass.
+std::vector<RectTransform*> g_live;
 }  // namespace
 
 PUFF_DEFINE(RectTransform, Component)
 
 void RectTransform::invalidateRects() { ++g_rectEpoch; }
+std::uint64_t RectTransform::changeCount() { return g_rectEpoch; }
+
+bool RectTransform::anyMovedSinceLayout() {
+    for (const RectTransform* rt : g_live)
+        if (rt->transform().version() != rt->laidVersion_) return true;
+    return false;
+}
+
+void RectTransform::markLaidOut() {
+    for (RectTransform* rt : g_live) rt->laidVersion_ = rt->transform().version();
+}
+
+RectTransform::~RectTransform() { onDisable(); }
+
+void RectTransform::onDisable() {
+    if (liveIndex_ < 0) return;
+    g_live[liveIndex_] = g_live.back();
+    g_live[liveIndex_]->liveIndex_ = liveIndex_;
+    g_live.pop_back();
+    liveIndex_ = -1;
+    invalidateRects();
+}
 
 void RectTransform::describe(Schema<RectTransform>& s) {
     s.field("anchorMin", &RectTransform::anchorMin_)
@@ -32,6 +56,12 @@ void RectTransform::onCopied(const Component& source) {
 }
 
 void RectTransform::onEnable() {
+    if (liveIndex_ < 0) {
+        liveIndex_ = static_cast<int>(g_live.size());
+        g_live.push_back(this);
+        laidVersion_ = 0;  // not laid out yet
+    }
+    invalidateRects();
     if (!placed_ && copied_ && Vec2(transform().localPosition()) != copiedLocal_) {
         // Moved through its Transform between the copy and its first activation.
         lastLocal_ = copiedLocal_;

@@ -56,10 +56,21 @@ public:
     // Layout pass: reads back Transform moves, then places the pivot in the parent rectangle.
     void applyLayout();
     // Rectangles are kept between changes; this forgets them all (every layout pass does).
+    // Everything that can change a layout or a hit test calls it (anchor, size and pivot
+    // changes, elements, graphics and masks switched on or off), so its count tells the UI
+    // system whether a pass can be skipped.
     static void invalidateRects();
+    static std::uint64_t changeCount();
+    // Whether an enabled element's Transform moved since markLaidOut (tweens, game code,
+    // re-parenting, a moving parent).
+    static bool anyMovedSinceLayout();
+    static void markLaidOut();
+
+    ~RectTransform() override;
 
 protected:
     void onEnable() override;
+    void onDisable() override;
     void onCopied(const Component& source) override;
 
 private:
@@ -76,6 +87,8 @@ private:
     mutable std::uint64_t rectEpoch_ = 0, rectVersion_ = 0;
     mutable bool placed_ = false;
     bool copied_ = false;
+    int liveIndex_ = -1;  // in the list of enabled elements
+    std::uint64_t laidVersion_ = 0;
     Vec2 copiedLocal_{0};
 };
 

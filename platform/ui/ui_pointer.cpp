@@ -5,6 +5,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 
 namespace puff {
@@ -79,7 +80,17 @@ void UiSystem::processPointers() {
         overNow_[s.id] = over;
         if (s.step != PointerStep::Move) overAtFrame_[{s.id, frame}] = over;
     }
-    if (!overNow_.count(kMousePointerId)) overNow_[kMousePointerId] = topmostAt(m.position) != nullptr;
+    if (!overNow_.count(kMousePointerId)) {
+        // The resting mouse: the answer holds while neither it nor anything in the UI moved.
+        const LayoutInputs in = layoutInputs();
+        if (!hoverKnown_ || in != hoverInputs_ || m.position != hoverPosition_ || RectTransform::anyMovedSinceLayout()) {
+            hoverOver_ = topmostAt(m.position) != nullptr;
+            hoverInputs_ = in;
+            hoverPosition_ = m.position;
+            hoverKnown_ = true;
+        }
+        overNow_[kMousePointerId] = hoverOver_;
+    }
     if (m.down[0] || m.up[0]) overAtFrame_[{kMousePointerId, frame}] = overNow_[kMousePointerId];
 
     for (const Step& s : steps) pointerStep(s.id, s.step, s.pos);

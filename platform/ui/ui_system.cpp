@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
@@ -45,10 +46,45 @@ const UiTextMeasurer& UiSystem::textMeasurer() const {
     return measurer_ ? *measurer_ : ApproximateTextMeasurer::shared();
 }
 
+namespace {
+std::uint64_t mix(std::uint64_t h, float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (h ^ bits) * 0x100000001b3ull;
+}
+std::uint64_t mix(std::uint64_t h, int v) { return (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ull; }
+}  // namespace
+
+UiSystem::LayoutInputs UiSystem::layoutInputs() const {
+    LayoutInputs in;
+    in.changes = RectTransform::changeCount();
+    in.screenW = Screen::width();
+    in.screenH = Screen::height();
+    // Canvas and grid settings are plain fields that game code may set at any time.
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (Canvas* c : Canvas::enabledCanvases()) {
+        h = mix(mix(mix(h, c->referenceResolution.x), c->referenceResolution.y), c->matchWidthOrHeight);
+        h = mix(mix(mix(h, c->sortOrder), c->overrideSorting ? 1 : 0), c->blocksRaycasts ? 1 : 0);
+    }
+    for (GridLayout* g : GridLayout::enabledGrids()) {
+        h = mix(mix(mix(mix(h, g->cellSize.x), g->cellSize.y), g->spacing.x), g->spacing.y);
+        h = mix(mix(mix(h, g->columns), static_cast<int>(g->childAlignment)), g->padding.x);
+        h = mix(mix(mix(h, g->padding.y), g->padding.z), g->padding.w);
+    }
+    in.settings = h;
+    return in;
+}
+
 void UiSystem::layout() {
+    if (hasLaidOut_ && layoutInputs() == laidOut_ && !RectTransform::anyMovedSinceLayout()) return;
     RectTransform::invalidateRects();  // anything may have changed since the last pass
     for (Canvas* c : Canvas::enabledCanvases())
         if (c->isRootCanvas()) layoutTree(c->object());
+    // What the pass itself moved is laid out: the next pass only runs for new changes.
+    RectTransform::markLaidOut();
+    laidOut_ = layoutInputs();
+    hasLaidOut_ = true;
+    ++layoutPasses_;
 }
 
 void UiSystem::frameBegin() {

@@ -16,6 +16,7 @@
 // threshold starts a drag at the nearest ancestor that handles drags, which cancels the
 // click. The first touch, also reported as mouse button 0, is handled once, as a touch.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -57,8 +58,12 @@ public:
     const UiDrawList& drawList();
     void buildDrawList(UiDrawList& out) const;
 
-    // A layout pass now (the engine runs one at the frame start and in the UI layout phase).
+    // A layout pass (the engine runs one at the frame start and in the UI layout phase). It is
+    // skipped when nothing it depends on changed since the last one: the screen, the
+    // canvases' and grids' settings, the elements' settings and Transforms, what is active.
     void layout();
+    // Passes that did run, for tests and benchmarks.
+    long layoutPasses() const { return layoutPasses_; }
     const UiConfig& config() const { return config_; }
     float dragThresholdPixels(const SceneObject* pressed) const;
 
@@ -90,6 +95,21 @@ private:
     std::map<int, bool> overNow_;                      // this frame, by pointer
     std::map<std::pair<int, long>, bool> overAtFrame_;  // at presses and releases, for ticks
     long processedFrame_ = -1;
+    // What the last layout pass saw; equal inputs and no element moved: nothing to do.
+    struct LayoutInputs {
+        std::uint64_t changes = 0;
+        int screenW = 0, screenH = 0;
+        std::uint64_t settings = 0;  // canvases' and grids' fields
+        bool operator==(const LayoutInputs&) const = default;
+    };
+    LayoutInputs layoutInputs() const;
+    LayoutInputs laidOut_;
+    bool hasLaidOut_ = false;
+    long layoutPasses_ = 0;
+    // The mouse's last hover test, reused while neither the UI nor the mouse moved.
+    LayoutInputs hoverInputs_;
+    Vec2 hoverPosition_{0};
+    bool hoverKnown_ = false, hoverOver_ = false;
     UiDrawList drawList_;
     long drawListFrame_ = -1;
 };

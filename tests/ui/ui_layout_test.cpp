@@ -1,6 +1,9 @@
 // Canvas scaling, anchors and pivots at several window sizes, and the link between a rect
 // transform and the object's Transform.
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/core/template.h"
 #include "platform/ui/grid_layout.h"
@@ -150,6 +153,100 @@ TEST_F(UiFixture, GridPlacesActiveChildrenRowByRow) {
     frame();
     expectRect(cells[1]->screenRect(), {5 + (410 - 100) * 0.5f, 1920 - 128}, {100, 50}, "one column");
 }
+
+
+// A tree that nothing touches is not laid out again; each kind of change brings a pass, and
+// the result is the one a pass every frame would give.
+struct LayoutTree : UiFixture {
+    SceneObject* canvas = nullptr;
+    RectTransform* badge = nullptr;
+    GridLayout* grid = nullptr;
+    std::vector<RectTransform*> cells;
+    Image* target = nullptr;
+
+    void build() {
+        canvas = &makeCanvas();
+        badge = &element(*canvas, "badge", {0, 1}, {0, 1}, {20, -30}, {200, 100}, {0, 1});
+        auto& g = element(*canvas, "grid", {0, 0}, {0, 0}, {0, 0}, {330, 400}, {0, 0});
+        grid = &g.object().add<GridLayout>();
+        grid->cellSize = {100, 50};
+        grid->spacing = {10, 10};
+        for (int i = 0; i < 3; ++i) cells.push_back(&box(g.object(), "cell" + std::to_string(i), {0, 0}, {10, 10}));
+        target = &imageBox(*canvas, "target", {0, 0}, {200, 200});
+        input.scriptMouseMove(at({0, 0}));
+        frame();
+        frame();
+    }
+};
+
+struct LayoutChange {
+    const char* name;
+    void (*change)(LayoutTree&);
+    void (*check)(LayoutTree&);
+};
+void PrintTo(const LayoutChange& c, std::ostream* os) { *os << c.name; }
+
+class LayoutSkip : public LayoutTree, public ::testing::WithParamInterface<LayoutChange> {};
+
+TEST_F(LayoutTree, AnUntouchedTreeIsNotLaidOutAgain) {
+    build();
+    const long passes = ui.layoutPasses();
+    EXPECT_TRUE(ui.isPointerOverElement());
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(ui.layoutPasses(), passes);
+    EXPECT_TRUE(ui.isPointerOverElement()) << "the resting mouse keeps its answer";
+    expectRect(badge->screenRect(), {20, 1920 - 130}, {200, 100}, "badge");
+}
+
+TEST_P(LayoutSkip, EachChangeBringsAPass) {
+    build();
+    const long passes = ui.layoutPasses();
+    GetParam().change(*this);
+    frame();
+    EXPECT_GT(ui.layoutPasses(), passes);
+    GetParam().check(*this);
+    const long after = ui.layoutPasses();
+    frame();
+    frame();
+    EXPECT_EQ(ui.layoutPasses(), after) << "and then it settles";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LayoutSkip,
+    ::testing::Values(
+        LayoutChange{"element moved through its transform",
+                     [](LayoutTree& t) { t.badge->transform().translate({10, 0, 0}); },
+                     [](LayoutTree& t) { EXPECT_NEAR(t.badge->anchoredPosition().x, 30, 1e-3f); }},
+        LayoutChange{"size changed",
+                     [](LayoutTree& t) { t.badge->setSizeDelta({300, 100}); },
+                     [](LayoutTree& t) { expectRect(t.badge->screenRect(), {20, 1920 - 130}, {300, 100}, "badge"); }},
+        LayoutChange{"canvas reference resolution",
+                     [](LayoutTree& t) { t.canvas->get<Canvas>()->referenceResolution = {540, 960}; },
+                     [](LayoutTree& t) {
+                         expectRect(t.badge->screenRect(), {40, 1920 - 260}, {400, 200}, "badge at scale 2");
+                     }},
+        LayoutChange{"screen resized", [](LayoutTree& t) { t.input.setScreenSize(720, 1280); },
+                     [](LayoutTree& t) {
+                         const float s = 720.0f / 1080.0f;
+                         expectRect(t.badge->screenRect(), {20 * s, 1280 - 130 * s}, {200 * s, 100 * s}, "badge");
+                     }},
+        LayoutChange{"grid cell size", [](LayoutTree& t) { t.grid->cellSize = {150, 50}; },
+                     [](LayoutTree& t) {
+                         expectRect(t.cells[1]->screenRect(), {160, 400 - 50}, {150, 50}, "second cell");
+                         expectRect(t.cells[2]->screenRect(), {0, 400 - 110}, {150, 50}, "onto the next row");
+                     }},
+        LayoutChange{"grid cell switched off", [](LayoutTree& t) { t.cells[0]->object().setActive(false); },
+                     [](LayoutTree& t) { expectRect(t.cells[1]->screenRect(), {0, 400 - 50}, {100, 50}, "moved up"); }},
+        LayoutChange{"graphic no longer a hit target", [](LayoutTree& t) { t.target->setRaycastTarget(false); },
+                     [](LayoutTree& t) { EXPECT_FALSE(t.ui.isPointerOverElement()); }},
+        LayoutChange{"graphic switched off", [](LayoutTree& t) { t.target->setEnabled(false); },
+                     [](LayoutTree& t) { EXPECT_FALSE(t.ui.isPointerOverElement()); }}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (c == ' ') c = '_';
+        return n;
+    });
 
 }  // namespace
 }  // namespace puff
