@@ -27,6 +27,7 @@ Transform& Transform::root() {
 
 void Transform::markDirty() {
     dirty_ = true;
+    rotDirty_ = true;
     ++version_;
     for (auto* c : children_) c->markDirty();
 }
@@ -66,7 +67,14 @@ const Mat4& Transform::localToWorld() const {
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
-Quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_; }
+Quat Transform::rotation() const {
+    // Kept until the next change here or above: bone chains ask for it many times a frame.
+    if (rotDirty_) {
+        worldRot_ = parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_;
+        rotDirty_ = false;
+    }
+    return worldRot_;
+}
 Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::setPosition(const Vec3& p) {

@@ -78,7 +78,9 @@ private:
     Quat localRot_{1, 0, 0, 0};
     Vec3 localScale_{1};
     mutable Mat4 world_{1};
+    mutable Quat worldRot_{1, 0, 0, 0};
     mutable bool dirty_ = true;
+    mutable bool rotDirty_ = true;
     std::uint64_t version_ = 1;
 };
 

@@ -6,16 +6,16 @@ namespace puff {
 
 WorldPose worldPose(const Transform& t) {
     const Mat4& m = t.localToWorld();
-    glm::mat3 r(m);
     WorldPose w;
     w.position = Vec3(m[3]);
     for (int i = 0; i < 3; ++i) {
-        const float len2 = glm::dot(r[i], r[i]);
+        const Vec3 axis(m[i]);
+        const float len2 = glm::dot(axis, axis);
         if (std::abs(len2 - 1) < 1e-5f) continue;  // unscaled: nothing to take out
         w.scale[i] = std::sqrt(len2);
-        if (w.scale[i] > 1e-12f) r[i] /= w.scale[i];
     }
-    w.rotation = glm::normalize(glm::quat_cast(r));
+    // The chain of local rotations, which the transform keeps between changes.
+    w.rotation = t.rotation();
     return w;
 }
 

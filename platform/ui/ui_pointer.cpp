@@ -75,22 +75,13 @@ void UiSystem::processPointers() {
     }
 
     // What lies under each pointer is fixed before any handler can change the screen.
+    refreshHoverCache();
     for (const Step& s : steps) {
-        const bool over = topmostAt(s.pos) != nullptr;
+        const bool over = overCached(s.pos);
         overNow_[s.id] = over;
         if (s.step != PointerStep::Move) overAtFrame_[{s.id, frame}] = over;
     }
-    if (!overNow_.count(kMousePointerId)) {
-        // The resting mouse: the answer holds while neither it nor anything in the UI moved.
-        const LayoutInputs in = layoutInputs();
-        if (!hoverKnown_ || in != hoverInputs_ || m.position != hoverPosition_ || RectTransform::anyMovedSinceLayout()) {
-            hoverOver_ = topmostAt(m.position) != nullptr;
-            hoverInputs_ = in;
-            hoverPosition_ = m.position;
-            hoverKnown_ = true;
-        }
-        overNow_[kMousePointerId] = hoverOver_;
-    }
+    if (!overNow_.count(kMousePointerId)) overNow_[kMousePointerId] = overCached(m.position);
     if (m.down[0] || m.up[0]) overAtFrame_[{kMousePointerId, frame}] = overNow_[kMousePointerId];
 
     for (const Step& s : steps) pointerStep(s.id, s.step, s.pos);
@@ -102,6 +93,22 @@ void UiSystem::processPointers() {
         if (!present) lost.push_back(id);
     }
     for (int id : lost) pointerStep(id, PointerStep::Cancel, pointers_[id].lastPosition);
+}
+
+void UiSystem::refreshHoverCache() {
+    const LayoutInputs in = layoutInputs();
+    if (hoverKnown_ && in == hoverInputs_ && !RectTransform::anyMovedSinceLayout()) return;
+    hoverCache_.clear();
+    hoverInputs_ = in;
+    hoverKnown_ = true;
+}
+
+bool UiSystem::overCached(Vec2 p) {
+    for (const auto& [at, over] : hoverCache_)
+        if (at == p) return over;
+    const bool over = topmostAt(p) != nullptr;
+    if (hoverCache_.size() < 16) hoverCache_.emplace_back(p, over);
+    return over;
 }
 
 void UiSystem::pointerStep(int id, PointerStep step, Vec2 pos) {

@@ -84,6 +84,7 @@ private:
     };
     enum class PointerStep { Press, Move, Release, Cancel };
     void processPointers();
+    void refreshHoverCache();
     void pointerStep(int id, PointerStep step, Vec2 pos);
     bool overAt(int pointerId, long frame, Vec2 pos) const;
 
@@ -106,10 +107,12 @@ private:
     LayoutInputs laidOut_;
     bool hasLaidOut_ = false;
     long layoutPasses_ = 0;
-    // The mouse's last hover test, reused while neither the UI nor the mouse moved.
+    // Hit tests of this frame's pointers, kept while nothing in the UI changed: a resting
+    // mouse or a finger held still is not tested again every frame.
+    bool overCached(Vec2 p);
     LayoutInputs hoverInputs_;
-    Vec2 hoverPosition_{0};
-    bool hoverKnown_ = false, hoverOver_ = false;
+    std::vector<std::pair<Vec2, bool>> hoverCache_;
+    bool hoverKnown_ = false;
     UiDrawList drawList_;
     long drawListFrame_ = -1;
 };
