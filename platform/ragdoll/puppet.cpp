@@ -414,6 +414,14 @@ void Puppet::onLateFrame() {
         SceneObject* target = m.target.get();
         if (!target) continue;
         Transform& tt = target->transform();
+        if (held_ && m.state == MuscleState::Pinned) {
+            // Held, the bone stands on the animation already: the target keeps it as it is
+            // (noted for the next placing), showing this frame's pose rather than the tick's.
+            rt.animP = tt.localPosition();
+            rt.animQ = tt.localRotation();
+            rt.mapped = false;
+            continue;
+        }
         // Whatever changed the target since we last wrote it is the animation.
         if (!rt.mapped || tt.localPosition() != rt.mappedP || tt.localRotation() != rt.mappedQ) {
             if (m.inPuppet() || !rt.blockAnimation || rt.attachTarget) {
