@@ -1,5 +1,6 @@
 // A character that must not be hit. A moment after start every collider of the character
-// gets a hit relay (and goes to physics layer 9); the first syringe that hits any of them
+// gets a hit relay and goes to physics layer 9, the hit boxes' layer ("NoCollision"), where
+// flying syringes touch it and their probes find it; the first syringe that hits any of them
 // sticks there, declares the loss and disables the character. Later hits do nothing.
 #pragma once
 #include "platform/anim/animator.h"

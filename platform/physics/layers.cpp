@@ -24,8 +24,8 @@ Table defaults() {
     t.names[2] = "Ignore Raycast";
     t.names[4] = "Water";
     t.names[5] = "UI";
-    t.names[8] = "NoCollision";
-    t.names[9] = "Character";
+    t.names[9] = "NoCollision";
+    t.names[10] = "Syringe";
     t.names[11] = "StuckSyringe";
     t.names[12] = "PassThrough";
     t.collideMask.fill(0xffffffffu);
@@ -34,10 +34,12 @@ Table defaults() {
         t.collideMask[b] &= ~(1u << a);
     };
     for (int l = 0; l < kLayerCount; ++l) {
-        never(8, l);  // hit boxes: found by queries only
+        never(9, l);  // hit boxes: found by queries, touched by flying syringes only
         never(5, l);  // the user interface has no physical presence
     }
     never(11, 11);  // syringes stuck in things do not touch each other
+    t.collideMask[9] |= 1u << 10;
+    t.collideMask[10] |= 1u << 9;
     return t;
 }
 
@@ -167,6 +169,26 @@ bool load(std::string_view text, std::string_view source, std::string& error) {
             }
         }
     }
+    // Pairs that touch although "noCollisions" took them out, applied after it.
+    if (auto it = j.find("collisions"); it != j.end()) {
+        if (!it->is_array()) return problem("collisions", "expected a list of layer pairs");
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            const auto& p = (*it)[i];
+            const std::string key = "collisions[" + std::to_string(i) + "]";
+            if (!p.is_array() || p.size() != 2) return problem(key, "expected a pair of layers");
+            int a = 0, b = 0;
+            if (!layerOf(p[0], a) || !layerOf(p[1], b))
+                return problem(key, "expected layer names, numbers 0..31 or \"*\"");
+            for (int x = 0; x < kLayerCount; ++x) {
+                if (a >= 0 && x != a) continue;
+                for (int y = 0; y < kLayerCount; ++y) {
+                    if (b >= 0 && y != b) continue;
+                    t.collideMask[x] |= 1u << y;
+                    t.collideMask[y] |= 1u << x;
+                }
+            }
+        }
+    }
     if (auto it = j.find("gravity"); it != j.end()) {
         if (!it->is_array() || it->size() != 3) return problem("gravity", "expected [x, y, z]");
         float g[3];
@@ -178,7 +200,7 @@ bool load(std::string_view text, std::string_view source, std::string& error) {
         t.gravity = {g[0], g[1], g[2]};
     }
     for (auto e = j.begin(); e != j.end(); ++e)
-        if (e.key() != "layers" && e.key() != "noCollisions" && e.key() != "gravity")
+        if (e.key() != "layers" && e.key() != "noCollisions" && e.key() != "collisions" && e.key() != "gravity")
             return problem(e.key(), "unknown setting");
     g_table = std::move(t);
     ++g_version;

@@ -37,20 +37,22 @@ LayerMask mask(std::initializer_list<std::string_view> names);
 
 // Whether colliders on these two layers touch (symmetric).
 bool collides(int a, int b);
-// Whether colliders on this layer touch anything at all ("NoCollision" does not).
+// Whether colliders on this layer touch anything at all.
 bool collidesWithAny(int layer);
 void setCollides(int a, int b, bool collide);
 // Bumped whenever names or the matrix change, so the world can re-filter its pairs.
 std::uint64_t version();
 
 // Reads the "physics" settings object over the table:
-//   {"layers": {"Default": 0, "NoCollision": 8, ...},
+//   {"layers": {"Default": 0, "NoCollision": 9, "Syringe": 10, ...},
 //    "noCollisions": [["NoCollision", "*"], ["StuckSyringe", "StuckSyringe"]],
+//    "collisions": [["NoCollision", "Syringe"]],
 //    "gravity": [0, -9.81, 0]}
 // Layers are named or numbered in the pairs; "*" stands for every layer. Every layer pair
-// not listed collides. All keys are optional; "layers" replaces the whole name table and
-// "noCollisions" the whole matrix. On a problem returns false with `error` naming `source`,
-// the key and what was wrong, and leaves the table unchanged.
+// not listed in "noCollisions" collides; "collisions" then puts pairs back. All keys are
+// optional; "layers" replaces the whole name table and "noCollisions" the whole matrix. On a
+// problem returns false with `error` naming `source`, the key and what was wrong, and
+// leaves the table unchanged.
 bool load(std::string_view jsonText, std::string_view source, std::string& error);
 // Back to the built-in table (the same as assets/settings.json).
 void resetToDefaults();

@@ -1,6 +1,6 @@
 // Scene queries and pair filters, on the live PhysicsWorld (they find nothing without one).
 // Queries filter by their own layer mask, not by the collision matrix, so hit boxes on
-// "NoCollision" (which touch nothing) are found. Disabled colliders and colliders on
+// "NoCollision" (which only flying syringes touch) are found. Disabled colliders and colliders on
 // inactive objects are never returned. Triggers are included unless asked otherwise.
 // Returned pointers are valid for the current call chain only; keep Ref<Collider> beyond it.
 #pragma once

@@ -7,7 +7,16 @@
 #include "game/run/GameManager.h"
 #include "game/shooting/BulletDamageEvent.h"
 #include "game/shooting/ShootController.h"
+#include "game/route/register_types.h"
+#include "game/shooting/Bulet.h"
+#include "game/shooting/register_types.h"
+#include "platform/anim/animation_system.h"
+#include "platform/core/source_dir.h"
+#include "platform/data/assets.h"
 #include "platform/physics/colliders.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_register.h"
 #include "platform/ui/image.h"
 #include "tests/game_route/route_support.h"
 
@@ -147,6 +156,46 @@ TEST_F(SaveMeDamageTest, AHitWithoutARunControllerStillDisablesTheCharacter) {
     relayOn("Hostage")->Test();
     EXPECT_EQ(deaths, 1);
     EXPECT_FALSE(s.anim->enabled());
+}
+
+TEST_F(SaveMeDamageTest, AThrownSyringeThatHitsTheShippedHostageLosesTheRun) {
+    puff::registerPhysicsTypes();
+    puff::registerAnimTypes();
+    puff::registerRenderTypes();
+    registerShootingGameTypes();
+    registerRouteGameTypes();
+    puff::Layers::resetToDefaults();
+    puff::data::setAssetRoot(std::string(PUFF_SOURCE_DIR) + "/assets");
+    puff::PhysicsWorld world;
+    auto& gm = scene().createObject("GameManager").add<GameManager>();
+    int losses = 0;
+    gm.OnLose.add([&] { ++losses; });
+    std::string error;
+    puff::TemplateRef hostageT = puff::data::loadTemplate("templates/level/Hostage", error);
+    ASSERT_TRUE(hostageT) << error;
+    puff::SceneObject& hostage = scene().instantiate(*hostageT);
+    hostage.transform().setPosition({0, 0, 5});
+    frames(10);  // its colliders become hittable, one a frame
+    auto* s = hostage.get<SaveMeDamage>();
+    ASSERT_TRUE(s && s->isAlive());
+    std::vector<puff::Collider*> colliders;
+    hostage.getAllInChildren(colliders, false);
+    ASSERT_FALSE(colliders.empty());
+    const puff::Vec3 aim = colliders.front()->transform().position();
+
+    puff::TemplateRef syringeT = puff::data::loadTemplate("templates/syringes/Default", error);
+    ASSERT_TRUE(syringeT) << error;
+    puff::SceneObject& thrown = scene().instantiate(*syringeT);
+    const puff::Vec3 from(0, aim.y, 1);
+    const puff::Vec3 d = glm::normalize(aim - from);
+    thrown.transform().setPositionAndRotation(from, puff::lookRotation(-d));
+    Bulet& b = *thrown.get<Bulet>();
+    b.FlayDirection = d;
+    b.Flay();
+    ASSERT_TRUE(runUntil([&] { return losses > 0; }, 120)) << "the syringe went through the hostage";
+    EXPECT_EQ(losses, 1);
+    EXPECT_FALSE(s->isAlive());
+    for (auto* c : colliders) EXPECT_EQ(c->object().layer, 0) << "back off the hittable layer";
 }
 
 TEST_F(ObjectivesTest, TheRescuedCharacterCheersWhenItsArenaFinishes) {

@@ -24,7 +24,7 @@ using namespace shooting_test;
 
 namespace {
 
-constexpr int kHitBoxLayer = 8;  // "NoCollision"
+constexpr int kHitBoxLayer = 9;  // "NoCollision"
 const Vec2 kCentre{360, 640};
 const Vec2 kOnTheButton{360, 100};  // the bottom band is covered by a UI panel
 

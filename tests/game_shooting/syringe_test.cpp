@@ -13,8 +13,8 @@ using namespace shooting_test;
 
 namespace {
 
-constexpr int kCharacterLayer = 9;
-constexpr int kHitBoxLayer = 8;  // "NoCollision"
+constexpr int kCharacterLayer = 0;  // ragdoll bones
+constexpr int kHitBoxLayer = 9;  // "NoCollision"
 
 struct Counter {
     int n = 0;

@@ -27,13 +27,15 @@ TEST_F(LayerSettings, TheShippedSettingsMatchTheBuiltInDefaults) {
     for (int a = 0; a < kLayerCount; ++a)
         for (int b = 0; b < kLayerCount; ++b) after.push_back(Layers::collides(a, b));
     EXPECT_EQ(before, after);
-    EXPECT_EQ(Layers::number("NoCollision"), 8);
+    EXPECT_EQ(Layers::number("NoCollision"), 9) << "the layer the hittable hostage is put on";
     EXPECT_EQ(Layers::number("Default"), 0);
     EXPECT_EQ(Layers::number("UI"), 5);
-    EXPECT_FALSE(Layers::collides(8, 8));
-    EXPECT_FALSE(Layers::collides(8, 0));
+    EXPECT_FALSE(Layers::collides(9, 9));
+    EXPECT_FALSE(Layers::collides(9, 0));
+    EXPECT_TRUE(Layers::collides(9, Layers::number("Syringe"))) << "hit boxes are touched by flying syringes only";
+    EXPECT_TRUE(Layers::collides(Layers::number("Syringe"), 0));
     EXPECT_TRUE(Layers::collides(0, 12));
-    EXPECT_EQ(Layers::mask({"Default", "NoCollision"}).bits, (1u << 0) | (1u << 8));
+    EXPECT_EQ(Layers::mask({"Default", "NoCollision"}).bits, (1u << 0) | (1u << 9));
     EXPECT_EQ(Layers::number("nonsense"), -1);
 }
 
@@ -53,7 +55,11 @@ TEST_F(LayerSettings, AMatrixFromSettingsKeepsLayersApart) {
     ticks(60);
     EXPECT_LT(ghost.transform().position().y, -1) << "fell through the ground";
 
-    ASSERT_TRUE(Layers::load(R"({"noCollisions": []})", "test", error)) << error;
+    // Put back by an exception after the list that took it out.
+    ASSERT_TRUE(Layers::load(R"({"noCollisions": [["Ghost", "*"]], "collisions": [["Default", 20]]})", "test", error))
+        << error;
+    EXPECT_TRUE(Layers::collides(20, 0));
+    EXPECT_FALSE(Layers::collides(20, 8));
     ghost.transform().setPosition({0, 1, 0});
     ghost.get<RigidBody>()->setVelocity({0, 0, 0});
     ticks(60);
@@ -73,8 +79,8 @@ TEST_P(BadLayerSettings, AreRefusedWithTheKeyAndLeaveTheTableAlone) {
     EXPECT_FALSE(Layers::load(GetParam().text, "settings.json", error));
     EXPECT_NE(error.find("settings.json"), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
-    EXPECT_EQ(Layers::number("NoCollision"), 8);
-    EXPECT_FALSE(Layers::collides(8, 0));
+    EXPECT_EQ(Layers::number("NoCollision"), 9);
+    EXPECT_FALSE(Layers::collides(9, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadLayerSettings,
@@ -84,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadLayerSettings,
                                            BadSettings{R"({"noCollisions": [["Default"]]})", "noCollisions[0]"},
                                            BadSettings{R"({"noCollisions": [["Default", "Nowhere"]]})",
                                                        "noCollisions[0]"},
+                                           BadSettings{R"({"collisions": [[0, "Nowhere"]]})", "collisions[0]"},
                                            BadSettings{R"({"gravity": [0, "down", 0]})", "gravity"},
                                            BadSettings{R"({"layer": {}})", "unknown setting"}));
 

@@ -76,7 +76,7 @@ TEST_F(PhysicsTest, TriggerUnderABodyTellsTheBodyObjectAndKeepsItsOwnLayer) {
     body(player).setKinematic(true);
     box(player, {0.5f, 1, 0.5f});
     SceneObject& sensor = object("sensor", {0, 0, 0}, &player.transform());
-    sensor.layer = Layers::number("Character");
+    sensor.layer = Layers::number("Water");
     sphere(sensor, 1).setTrigger(true);
     auto& playerEars = player.add<Recorder>();
     SceneObject& post = object("post", {3, 0, 0});
