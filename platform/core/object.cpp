@@ -25,9 +25,16 @@ Transform& Transform::root() {
     return *t;
 }
 
+namespace {
+std::uint64_t g_hierarchyVersion = 1;
+}
+
+std::uint64_t Transform::hierarchyVersion() { return g_hierarchyVersion; }
+
 void Transform::markDirty() {
     dirty_ = true;
     rotDirty_ = true;
+    scaleDirty_ = true;
     ++version_;
     for (auto* c : children_) c->markDirty();
 }
@@ -75,7 +82,13 @@ Quat Transform::rotation() const {
     }
     return worldRot_;
 }
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+    if (scaleDirty_) {
+        worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+        scaleDirty_ = false;
+    }
+    return worldScale_;
+}
 
 void Transform::setPosition(const Vec3& p) {
     if (parent_) localPos_ = Vec3(parent_->worldToLocal() * Vec4(p, 1));
@@ -122,6 +135,7 @@ void Transform::setParent(Transform* p, bool keepWorld) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    ++g_hierarchyVersion;
     if (keepWorld) {
         if (p) {
             Vec3 ps = p->lossyScale();

@@ -66,6 +66,8 @@ public:
     Mat4 worldToLocal() const;
     // Bumped whenever this transform's world placement may have changed (parents included).
     std::uint64_t version() const { return version_; }
+    // Bumped by every re-parenting anywhere: what hangs under what may have changed.
+    static std::uint64_t hierarchyVersion();
 
 private:
     friend class SceneObject;
@@ -79,8 +81,10 @@ private:
     Vec3 localScale_{1};
     mutable Mat4 world_{1};
     mutable Quat worldRot_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1};
     mutable bool dirty_ = true;
     mutable bool rotDirty_ = true;
+    mutable bool scaleDirty_ = true;
     std::uint64_t version_ = 1;
 };
 

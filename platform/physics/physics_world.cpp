@@ -159,6 +159,7 @@ void WorldImpl::add(RigidBody& b) {
     b.slot_ = s.get();
     bodyByObject[&b.object()] = s.get();
     bodies.push_back(std::move(s));
+    ++bodiesVersion;
     structureDirty = attachmentsDirty = true;
 }
 
@@ -171,6 +172,7 @@ void WorldImpl::remove(RigidBody& b) {
     }
     auto it = bodyByObject.find(&b.object());
     if (it != bodyByObject.end() && it->second == s) bodyByObject.erase(it);
+    ++bodiesVersion;
     s->body = nullptr;
     s->dead = true;
     b.slot_ = nullptr;
@@ -266,7 +268,7 @@ void WorldImpl::detectChanges(bool forStep) {
         }
         // Where a collider that touches nothing hangs and how large it is matter to queries
         // only, and every query looks again first.
-        if (forStep && c->own && !c->dirty && !Layers::collidesWithAny(c->layer)) continue;
+        if (forStep && !c->dirty && quiet(*c)) continue;
         const Transform& t = o.transform();
         if (t.version() == c->seenVersion) continue;
         // Our own write-back moves every part of a body: a cheap look at what may have changed.
@@ -274,8 +276,13 @@ void WorldImpl::detectChanges(bool forStep) {
             if (t.lossyScale() != c->scale) c->shapeDirty = structureDirty = true;
             continue;
         }
-        BodySlot* now = c->body ? c->body : (c->own ? c->own->owner : nullptr);
-        if (findBody(o) != now) c->dirty = structureDirty = true;
+        // Which body it belongs to changes only with the tree or the set of bodies.
+        if (c->seenHierarchy != Transform::hierarchyVersion() || c->seenBodies != bodiesVersion) {
+            BodySlot* now = c->body ? c->body : (c->own ? c->own->owner : nullptr);
+            if (findBody(o) != now) c->dirty = structureDirty = true;
+            c->seenHierarchy = Transform::hierarchyVersion();
+            c->seenBodies = bodiesVersion;
+        }
         if (t.lossyScale() != c->scale) c->shapeDirty = structureDirty = true;
     }
 }
@@ -317,14 +324,21 @@ void WorldImpl::pushTransforms(bool deferAabbs) {
         if (c.dead || !c.collider || c.dirty || c.shapeDirty) continue;
         // A collider that touches nothing (a hit box) only matters to queries, and every
         // query pushes transforms itself first: the step need not move it.
-        if (deferAabbs && c.own && !Layers::collidesWithAny(c.layer)) continue;
+        if (deferAabbs && quiet(c)) {
+            c.stale = true;
+            continue;
+        }
         const Transform& t = c.collider->transform();
-        if (t.version() == c.seenVersion) continue;
+        if (t.version() == c.seenVersion && !c.stale) continue;
         c.seenVersion = t.version();
         if (c.own) {
             Record& r = *c.own;
             btRigidBody* o = r.object.get();
             o->setWorldTransform(toBt(poseOf(t) * c.shapeLocal));
+            // Back from quiet: no motion over the steps it sat out, or the next one would
+            // give a kinematic object the whole way as its velocity.
+            if (c.stale) o->setInterpolationWorldTransform(o->getWorldTransform());
+            c.stale = false;
             if (r.motion == Motion::Static) {
                 o->setInterpolationWorldTransform(o->getWorldTransform());
                 if (steps > r.createdStep) c.promote = structureDirty = true;
