@@ -82,11 +82,6 @@ bool collidesWithAny(int layer) {
     return layer >= 0 && layer < kLayerCount && g_table.collideMask[layer] != 0;
 }
 
-LayerMask collisionMask(int layer) {
-    if (layer < 0 || layer >= kLayerCount) return LayerMask::none();
-    return {g_table.collideMask[layer]};
-}
-
 void setCollides(int a, int b, bool collide) {
     if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;
     if (collide) {

@@ -268,7 +268,7 @@ void WorldImpl::detectChanges(bool forStep) {
         }
         // Where a collider that touches nothing hangs and how large it is matter to queries
         // only, and every query looks again first.
-        if (forStep && !c->dirty && quiet(*c)) continue;
+        if (forStep && c->own && !c->dirty && !Layers::collidesWithAny(c->layer)) continue;
         const Transform& t = o.transform();
         if (t.version() == c->seenVersion) continue;
         // Our own write-back moves every part of a body: a cheap look at what may have changed.
@@ -324,21 +324,16 @@ void WorldImpl::pushTransforms(bool deferAabbs) {
         if (c.dead || !c.collider || c.dirty || c.shapeDirty) continue;
         // A collider that touches nothing (a hit box) only matters to queries, and every
         // query pushes transforms itself first: the step need not move it.
-        if (deferAabbs && quiet(c)) {
-            c.stale = true;
-            continue;
-        }
+        // A collider that touches nothing only matters to queries, and every query pushes
+        // transforms itself first: the step need not move it.
+        if (deferAabbs && c.own && !Layers::collidesWithAny(c.layer)) continue;
         const Transform& t = c.collider->transform();
-        if (t.version() == c.seenVersion && !c.stale) continue;
+        if (t.version() == c.seenVersion) continue;
         c.seenVersion = t.version();
         if (c.own) {
             Record& r = *c.own;
             btRigidBody* o = r.object.get();
             o->setWorldTransform(toBt(poseOf(t) * c.shapeLocal));
-            // Back from quiet: no motion over the steps it sat out, or the next one would
-            // give a kinematic object the whole way as its velocity.
-            if (c.stale) o->setInterpolationWorldTransform(o->getWorldTransform());
-            c.stale = false;
             if (r.motion == Motion::Static) {
                 o->setInterpolationWorldTransform(o->getWorldTransform());
                 if (steps > r.createdStep) c.promote = structureDirty = true;

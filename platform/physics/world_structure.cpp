@@ -149,22 +149,6 @@ void WorldImpl::flush() {
         }
     }
     refilterQueue.clear();
-    notePartners();
-}
-
-void WorldImpl::notePartners() {
-    std::uint32_t m = 0;
-    for (auto& b : bodies)
-        if (!b->dead && b->record && b->record->object && b->record->motion == Motion::Dynamic)
-            m |= LayerMask::of(b->record->layer).bits;
-    for (auto& c : colliders)
-        if (!c->dead && c->own && c->own->trigger) m |= LayerMask::of(c->own->layer).bits;
-    partnerLayers = m;
-}
-
-bool WorldImpl::quiet(const ColliderSlot& c) const {
-    return c.own && !c.own->trigger && c.own->motion != Motion::Dynamic &&
-           (Layers::collisionMask(c.layer).bits & partnerLayers) == 0;
 }
 
 void WorldImpl::buildShape(ColliderSlot& c, const Vec3& scale) {

@@ -87,7 +87,6 @@ struct ColliderSlot {
     std::uint64_t seenHierarchy = 0, seenBodies = 0;
     int layer = 0;
     bool trigger = false;
-    bool stale = false;      // quiet through steps: its last pose in the world is old
     bool dirty = true;       // attachment, layer or trigger to re-apply
     bool shapeDirty = true;  // the geometry to rebuild
     bool promote = false;    // a static collider that moved: becomes moving at the next flush
@@ -178,20 +177,14 @@ struct WorldImpl {
 
     void step(float dt);
     void prepareQuery();
-    // forStep: a quiet collider is only checked for a new layer (queries look at the rest
-    // themselves).
+    // forStep: a collider that touches nothing is only checked for a new layer (queries
+    // look at the rest themselves).
     void detectChanges(bool forStep = false);
     void flush();
     // deferAabbs (the step's own pushes): leave the bounding boxes of active objects to the
     // coming step (Bullet refreshes those itself before finding pairs) or to the next query
-    // (aabbsStale), and quiet colliders to the next query.
+    // (aabbsStale), and colliders that touch nothing to the next query.
     void pushTransforms(bool deferAabbs = false);
-    // A collider of its own that is not a trigger and whose layer touches no layer holding a
-    // dynamic body or a trigger: nothing in the step can touch it (static and kinematic
-    // objects never touch each other), so only queries need it where it is. Hit boxes, while
-    // no syringe flies.
-    bool quiet(const ColliderSlot& c) const;
-    void notePartners();
     void writeBack();
     void gatherContacts();
     void dispatch();
@@ -247,7 +240,6 @@ struct WorldImpl {
     std::uint64_t layersVersion = 0;
     long steps = 0;
     std::uint64_t bodiesVersion = 1;  // bumped when a body enters or leaves
-    std::uint32_t partnerLayers = ~0u;  // layers with a dynamic body or a trigger on them
     bool structureDirty = true;
     bool attachmentsDirty = true;
     bool anyDead = false;
