@@ -149,12 +149,13 @@ bool load(std::string_view text, std::string_view source, std::string& error) {
             }
         return false;
     };
-    if (auto it = j.find("noCollisions"); it != j.end()) {
-        if (!it->is_array()) return problem("noCollisions", "expected a list of layer pairs");
-        t.collideMask.fill(0xffffffffu);
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const auto& p = (*it)[i];
-            const std::string key = "noCollisions[" + std::to_string(i) + "]";
+    // A list of layer pairs that collide (or not); false with the problem set on a bad entry.
+    auto applyPairs = [&](const std::string& name, bool collide) {
+        const auto& list = j[name];
+        if (!list.is_array()) return problem(name, "expected a list of layer pairs");
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const auto& p = list[i];
+            const std::string key = name + "[" + std::to_string(i) + "]";
             if (!p.is_array() || p.size() != 2) return problem(key, "expected a pair of layers");
             int a = 0, b = 0;
             if (!layerOf(p[0], a) || !layerOf(p[1], b))
@@ -163,32 +164,24 @@ bool load(std::string_view text, std::string_view source, std::string& error) {
                 if (a >= 0 && x != a) continue;
                 for (int y = 0; y < kLayerCount; ++y) {
                     if (b >= 0 && y != b) continue;
-                    t.collideMask[x] &= ~(1u << y);
-                    t.collideMask[y] &= ~(1u << x);
+                    if (collide) {
+                        t.collideMask[x] |= 1u << y;
+                        t.collideMask[y] |= 1u << x;
+                    } else {
+                        t.collideMask[x] &= ~(1u << y);
+                        t.collideMask[y] &= ~(1u << x);
+                    }
                 }
             }
         }
+        return true;
+    };
+    if (j.contains("noCollisions")) {
+        t.collideMask.fill(0xffffffffu);
+        if (!applyPairs("noCollisions", false)) return false;
     }
     // Pairs that touch although "noCollisions" took them out, applied after it.
-    if (auto it = j.find("collisions"); it != j.end()) {
-        if (!it->is_array()) return problem("collisions", "expected a list of layer pairs");
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const auto& p = (*it)[i];
-            const std::string key = "collisions[" + std::to_string(i) + "]";
-            if (!p.is_array() || p.size() != 2) return problem(key, "expected a pair of layers");
-            int a = 0, b = 0;
-            if (!layerOf(p[0], a) || !layerOf(p[1], b))
-                return problem(key, "expected layer names, numbers 0..31 or \"*\"");
-            for (int x = 0; x < kLayerCount; ++x) {
-                if (a >= 0 && x != a) continue;
-                for (int y = 0; y < kLayerCount; ++y) {
-                    if (b >= 0 && y != b) continue;
-                    t.collideMask[x] |= 1u << y;
-                    t.collideMask[y] |= 1u << x;
-                }
-            }
-        }
-    }
+    if (j.contains("collisions") && !applyPairs("collisions", true)) return false;
     if (auto it = j.find("gravity"); it != j.end()) {
         if (!it->is_array() || it->size() != 3) return problem("gravity", "expected [x, y, z]");
         float g[3];
