@@ -233,7 +233,8 @@ void WorldImpl::step(float dt) {
     inStep = false;
     ++steps;
     writeBack();
-    pushTransforms(true);
+    // What the write-back moved besides the bodies themselves (colliders and kinematic
+    // objects riding them) goes in with the next step's push, or first in any query.
     aabbsStale = true;
     gatherContacts();
     dispatch();
