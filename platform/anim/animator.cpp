@@ -39,9 +39,19 @@ void Animator::onDestroy() { detail::removeAnimator(*this); }
 
 // ------------------------------------------------------------------------ controller
 
+namespace {
+// Through the type tables rather than dynamic_cast: asked for by every parameter access.
+const AnimatorController* controllerOn(const SceneObject& o) {
+    static const TypeInfo& want = AnimatorController::staticType();
+    for (auto& c : o.components())
+        if (c->typeInfo().isA(want)) return static_cast<const AnimatorController*>(c.get());
+    return nullptr;
+}
+}  // namespace
+
 const AnimatorController* Animator::controllerData() const {
-    if (controller && !controller->empty()) return controller->root().get<AnimatorController>();
-    return object().get<AnimatorController>();
+    if (controller && !controller->empty()) return controllerOn(controller->root());
+    return controllerOn(object());
 }
 
 bool Animator::ensureReady() {
@@ -83,6 +93,12 @@ Animator::Param* Animator::param(std::string_view name) {
 }
 
 const Animator::Param* Animator::param(std::string_view name) const { return const_cast<Animator*>(this)->param(name); }
+
+const Animator::Param* Animator::readyParam(std::string_view name) const {
+    if (!ctrl_) return nullptr;
+    const int i = ctrl_->findParameter(name);
+    return i >= 0 && i < static_cast<int>(params_.size()) ? &params_[i] : nullptr;
+}
 
 void Animator::setFloat(std::string_view name, float v) {
     if (Param* p = param(name)) p->value = p->type == AnimParamType::Int ? std::trunc(v) : v;
@@ -167,7 +183,7 @@ void Animator::blendWeights(int state, std::vector<std::pair<int, float>>& out) 
         return;
     }
     float v = 0;
-    if (const Param* p = param(st.blendParameter)) v = p->value;
+    if (const Param* p = readyParam(st.blendParameter)) v = p->value;
     // Thresholds are authored ascending; the two around v share the weight.
     const auto& m = st.motions;
     std::size_t lo = 0, hi = 0;
@@ -217,7 +233,7 @@ float Animator::stateSpeed(int state) const {
     const AnimState& st = ctrl_->states[state];
     float s = st.speed;
     if (!st.speedParameter.empty())
-        if (const Param* p = param(st.speedParameter)) s *= p->value;
+        if (const Param* p = readyParam(st.speedParameter)) s *= p->value;
     return std::isfinite(s) && s > 0 ? s : 0.0f;
 }
 
@@ -303,7 +319,7 @@ void Animator::fireEvents(int state, double from, double to, bool includeStart, 
 
 bool Animator::conditionsHold(const AnimTransition& t) const {
     for (auto& c : t.conditions) {
-        const Param* p = param(c.parameter);
+        const Param* p = readyParam(c.parameter);
         if (!p) return false;
         const float v = p->value;
         switch (c.mode) {

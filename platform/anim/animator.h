@@ -115,6 +115,8 @@ private:
     bool ensureReady();
     Param* param(std::string_view name);
     const Param* param(std::string_view name) const;
+    // Inside a step, where the controller was just made ready.
+    const Param* readyParam(std::string_view name) const;
     float stateLength(int state) const;
     float stateSpeed(int state) const;
     void blendWeights(int state, std::vector<std::pair<int, float>>& out) const;
