@@ -23,13 +23,40 @@ namespace {
 constexpr int kSamplesPerSegment = 64;
 }
 
+namespace {
+// Through the type tables: refresh runs before every query of the path.
+const ControlPoint* controlPointOn(const SceneObject& o) {
+    static const TypeInfo& want = ControlPoint::staticType();
+    for (auto& c : o.components())
+        if (c->typeInfo().isA(want)) return static_cast<const ControlPoint*>(c.get());
+    return nullptr;
+}
+}  // namespace
+
+bool RoutePath::keysUnchanged() const {
+    std::size_t n = 0;
+    for (auto* ch : transform().children()) {
+        const SceneObject& o = ch->object();
+        if (o.destroying()) continue;
+        const ControlPoint* cp = controlPointOn(o);
+        if (!cp) continue;
+        if (n >= keys_.size()) return false;
+        const Key& k = keys_[n++];
+        if (k.object != &o || k.local != ch->localPosition() || k.in != cp->handleIn || k.out != cp->handleOut)
+            return false;
+    }
+    return n == keys_.size();
+}
+
 void RoutePath::refresh() const {
+    // The common case, nothing changed, is answered without building anything.
+    if (built_ && transform().localToWorld() == matrix_ && keysUnchanged()) return;
     std::vector<Key> keys;
     std::vector<Ref<SceneObject>> objects;
     for (auto* ch : transform().children()) {
         SceneObject& o = ch->object();
         if (o.destroying()) continue;
-        auto* cp = o.get<ControlPoint>();
+        const ControlPoint* cp = controlPointOn(o);
         if (!cp) continue;
         keys.push_back({ch->localPosition(), cp->handleIn, cp->handleOut, &o});
         objects.emplace_back(&o);

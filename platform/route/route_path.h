@@ -43,6 +43,7 @@ public:
     void removePoint(int index);
 
 private:
+    bool keysUnchanged() const;
     struct Key {
         Vec3 local, in, out;
         const SceneObject* object;
