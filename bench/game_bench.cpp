@@ -41,6 +41,28 @@ void worldCounters(benchmark::State& state, Arena& arena) {
     state.counters["flying"] = arena.syringesFlying();
 }
 
+// A game frame and a bare step in turns, every iteration; sets the game, bare and ratio
+// counters and returns the game frame's seconds.
+template <class Frame>
+double inTurns(benchmark::State& state, Frame&& frame, BareWorld& bare) {
+    using Clock = std::chrono::steady_clock;
+    double game = 0, floor = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        frame();
+        const auto t1 = Clock::now();
+        bare.tick();
+        const auto t2 = Clock::now();
+        game += std::chrono::duration<double>(t1 - t0).count();
+        floor += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["game_us"] = game / n * 1e6;
+    state.counters["bare_us"] = floor / n * 1e6;
+    state.counters["ratio"] = floor > 0 ? game / floor : 0;
+    return game / n;
+}
+
 // The whole frame through the engine, split by phase.
 void BM_ArenaFrame(benchmark::State& state) {
     Arena arena({.enemies = static_cast<int>(state.range(0)), .syringes = kSyringes});
@@ -66,7 +88,6 @@ BENCHMARK(BM_BareStep)->Arg(kHeaviestArena)->Unit(benchmark::kMicrosecond)->MinT
 // Game frame and bare step in turns, so that the machine's load hits both alike; the
 // iteration time is the pair, the counters split it and give the ratio.
 void BM_ArenaAgainstBare(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     Arena arena({.enemies = static_cast<int>(state.range(0)), .syringes = kSyringes});
     BareWorld bare(arena.world(), arena.bareSetup());
     for (int i = 0; i < 20; ++i) {
@@ -74,21 +95,8 @@ void BM_ArenaAgainstBare(benchmark::State& state) {
         bare.tick();
     }
     arena.clock().reset();
-    double game = 0, floor = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        arena.frame();
-        const auto t1 = Clock::now();
-        bare.tick();
-        const auto t2 = Clock::now();
-        game += std::chrono::duration<double>(t1 - t0).count();
-        floor += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["game_us"] = game / n * 1e6;
-    state.counters["bare_us"] = floor / n * 1e6;
-    state.counters["ratio"] = floor > 0 ? game / floor : 0;
-    state.counters["per_enemy_us"] = game / n * 1e6 / static_cast<double>(state.range(0));
+    const double game = inTurns(state, [&] { arena.frame(); }, bare);
+    state.counters["per_enemy_us"] = game * 1e6 / static_cast<double>(state.range(0));
     phaseCounters(state, arena.clock());
     worldCounters(state, arena);
 }
@@ -106,7 +114,6 @@ BENCHMARK(BM_ArenaAgainstBare)
 constexpr int kHeaviestLevel = 30;
 
 void BM_LevelArenaAgainstBare(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     HeadlessGame g({.level = kHeaviestLevel, .botFires = false});
     puff::Engine& e = g.engine();
     enterFirstArena(g, kSyringes);
@@ -116,20 +123,7 @@ void BM_LevelArenaAgainstBare(benchmark::State& state) {
     BareWorld bare(*puff::PhysicsWorld::instance(), setup);
     for (int i = 0; i < 20; ++i) bare.tick();
     g.clock().reset();
-    double game = 0, floor = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        g.frame(0.02);
-        const auto t1 = Clock::now();
-        bare.tick();
-        const auto t2 = Clock::now();
-        game += std::chrono::duration<double>(t1 - t0).count();
-        floor += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["game_us"] = game / n * 1e6;
-    state.counters["bare_us"] = floor / n * 1e6;
-    state.counters["ratio"] = floor > 0 ? game / floor : 0;
+    inTurns(state, [&] { g.frame(0.02); }, bare);
     phaseCounters(state, g.clock());
     const auto st = puff::PhysicsWorld::instance()->stats();
     state.counters["objects"] = static_cast<double>(st.collisionObjects);

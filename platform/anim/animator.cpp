@@ -5,6 +5,7 @@
 
 #include "platform/anim/animation_system.h"
 #include "platform/anim/two_bone_ik.h"
+#include "platform/core/find_component.h"
 #include "platform/core/log.h"
 #include "platform/core/template.h"
 #include "platform/core/value_type.h"
@@ -39,19 +40,10 @@ void Animator::onDestroy() { detail::removeAnimator(*this); }
 
 // ------------------------------------------------------------------------ controller
 
-namespace {
 // Through the type tables rather than dynamic_cast: asked for by every parameter access.
-const AnimatorController* controllerOn(const SceneObject& o) {
-    static const TypeInfo& want = AnimatorController::staticType();
-    for (auto& c : o.components())
-        if (c->typeInfo().isA(want)) return static_cast<const AnimatorController*>(c.get());
-    return nullptr;
-}
-}  // namespace
-
 const AnimatorController* Animator::controllerData() const {
-    if (controller && !controller->empty()) return controllerOn(controller->root());
-    return controllerOn(object());
+    if (controller && !controller->empty()) return findComponent<AnimatorController>(controller->root());
+    return findComponent<AnimatorController>(object());
 }
 
 bool Animator::ensureReady() {

@@ -17,6 +17,17 @@ struct Table {
     GravitySetting gravity;
 };
 
+// Both ways: the matrix is symmetric.
+void setPair(Table& t, int a, int b, bool touch) {
+    if (touch) {
+        t.collideMask[a] |= 1u << b;
+        t.collideMask[b] |= 1u << a;
+    } else {
+        t.collideMask[a] &= ~(1u << b);
+        t.collideMask[b] &= ~(1u << a);
+    }
+}
+
 Table defaults() {
     Table t;
     t.names[0] = "Default";
@@ -29,17 +40,12 @@ Table defaults() {
     t.names[11] = "StuckSyringe";
     t.names[12] = "PassThrough";
     t.collideMask.fill(0xffffffffu);
-    auto never = [&](int a, int b) {
-        t.collideMask[a] &= ~(1u << b);
-        t.collideMask[b] &= ~(1u << a);
-    };
     for (int l = 0; l < kLayerCount; ++l) {
-        never(9, l);  // hit boxes: found by queries, touched by flying syringes only
-        never(5, l);  // the user interface has no physical presence
+        setPair(t, 9, l, false);  // hit boxes: found by queries, touched by flying syringes only
+        setPair(t, 5, l, false);  // the user interface has no physical presence
     }
-    never(11, 11);  // syringes stuck in things do not touch each other
-    t.collideMask[9] |= 1u << 10;
-    t.collideMask[10] |= 1u << 9;
+    setPair(t, 11, 11, false);  // syringes stuck in things do not touch each other
+    setPair(t, 9, 10, true);
     return t;
 }
 
@@ -84,13 +90,7 @@ bool collidesWithAny(int layer) {
 
 void setCollides(int a, int b, bool collide) {
     if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;
-    if (collide) {
-        g_table.collideMask[a] |= 1u << b;
-        g_table.collideMask[b] |= 1u << a;
-    } else {
-        g_table.collideMask[a] &= ~(1u << b);
-        g_table.collideMask[b] &= ~(1u << a);
-    }
+    setPair(g_table, a, b, collide);
     ++g_version;
 }
 
@@ -164,13 +164,7 @@ bool load(std::string_view text, std::string_view source, std::string& error) {
                 if (a >= 0 && x != a) continue;
                 for (int y = 0; y < kLayerCount; ++y) {
                     if (b >= 0 && y != b) continue;
-                    if (collide) {
-                        t.collideMask[x] |= 1u << y;
-                        t.collideMask[y] |= 1u << x;
-                    } else {
-                        t.collideMask[x] &= ~(1u << y);
-                        t.collideMask[y] &= ~(1u << x);
-                    }
+                    setPair(t, x, y, collide);
                 }
             }
         }

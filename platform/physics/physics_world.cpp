@@ -323,8 +323,6 @@ void WorldImpl::pushTransforms(bool deferAabbs) {
     for (auto& cs : colliders) {
         ColliderSlot& c = *cs;
         if (c.dead || !c.collider || c.dirty || c.shapeDirty) continue;
-        // A collider that touches nothing (a hit box) only matters to queries, and every
-        // query pushes transforms itself first: the step need not move it.
         // A collider that touches nothing only matters to queries, and every query pushes
         // transforms itself first: the step need not move it.
         if (deferAabbs && c.own && !Layers::collidesWithAny(c.layer)) continue;

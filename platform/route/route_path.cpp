@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/find_component.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/value_type.h"
@@ -23,22 +24,13 @@ namespace {
 constexpr int kSamplesPerSegment = 64;
 }
 
-namespace {
-// Through the type tables: refresh runs before every query of the path.
-const ControlPoint* controlPointOn(const SceneObject& o) {
-    static const TypeInfo& want = ControlPoint::staticType();
-    for (auto& c : o.components())
-        if (c->typeInfo().isA(want)) return static_cast<const ControlPoint*>(c.get());
-    return nullptr;
-}
-}  // namespace
-
+// Control points are found through the type tables: refresh runs before every query of the path.
 bool RoutePath::keysUnchanged() const {
     std::size_t n = 0;
     for (auto* ch : transform().children()) {
         const SceneObject& o = ch->object();
         if (o.destroying()) continue;
-        const ControlPoint* cp = controlPointOn(o);
+        const ControlPoint* cp = findComponent<ControlPoint>(o);
         if (!cp) continue;
         if (n >= keys_.size()) return false;
         const Key& k = keys_[n++];
@@ -56,7 +48,7 @@ void RoutePath::refresh() const {
     for (auto* ch : transform().children()) {
         SceneObject& o = ch->object();
         if (o.destroying()) continue;
-        const ControlPoint* cp = controlPointOn(o);
+        const ControlPoint* cp = findComponent<ControlPoint>(o);
         if (!cp) continue;
         keys.push_back({ch->localPosition(), cp->handleIn, cp->handleOut, &o});
         objects.emplace_back(&o);

@@ -45,7 +45,7 @@ bool Canvas::isRootCanvas() const {
 const Canvas& Canvas::rootCanvas() const {
     const Canvas* root = this;
     for (const Transform* t = transform().parent(); t; t = t->parent())
-        if (auto* c = findUi<Canvas>(t->object())) root = c;
+        if (auto* c = findComponent<Canvas>(t->object())) root = c;
     return *root;
 }
 

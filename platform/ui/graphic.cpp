@@ -27,6 +27,6 @@ void Graphic::setRaycastTarget(bool on) {
 void Graphic::onEnable() { RectTransform::invalidateRects(); }
 void Graphic::onDisable() { RectTransform::invalidateRects(); }
 
-RectTransform* Graphic::rectTransform() const { return findUi<RectTransform>(object()); }
+RectTransform* Graphic::rectTransform() const { return findComponent<RectTransform>(object()); }
 
 }  // namespace puff

@@ -74,15 +74,15 @@ UiRect RectTransform::parentRect() const {
     const Transform* p = transform().parent();
     if (!p) return {};
     const SceneObject& po = p->object();
-    if (auto* rt = findUi<RectTransform>(po)) return rt->rect();
-    if (auto* c = findUi<Canvas>(po); c && c->isRootCanvas()) return c->rootRect();
+    if (auto* rt = findComponent<RectTransform>(po)) return rt->rect();
+    if (auto* c = findComponent<Canvas>(po); c && c->isRootCanvas()) return c->rootRect();
     return {};
 }
 
 UiRect RectTransform::rect() const {
     const std::uint64_t version = transform().version();
     if (rectEpoch_ == g_rectEpoch && rectVersion_ == version) return rect_;
-    if (auto* c = findUi<Canvas>(object()); c && c->isRootCanvas()) {
+    if (auto* c = findComponent<Canvas>(object()); c && c->isRootCanvas()) {
         rect_ = c->rootRect();
     } else {
         const UiRect p = parentRect();
@@ -114,7 +114,7 @@ Vec2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::applyLayout() {
-    if (auto* c = findUi<Canvas>(object()); c && c->isRootCanvas()) {
+    if (auto* c = findComponent<Canvas>(object()); c && c->isRootCanvas()) {
         c->placeOnScreen();
         return;
     }

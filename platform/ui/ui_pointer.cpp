@@ -5,7 +5,6 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 
 namespace puff {
@@ -75,7 +74,10 @@ void UiSystem::processPointers() {
     }
 
     // What lies under each pointer is fixed before any handler can change the screen.
-    refreshHoverCache();
+    if (hoverPass_ != layoutPasses_) {
+        hoverCache_.clear();
+        hoverPass_ = layoutPasses_;
+    }
     for (const Step& s : steps) {
         const bool over = overCached(s.pos);
         overNow_[s.id] = over;
@@ -93,14 +95,6 @@ void UiSystem::processPointers() {
         if (!present) lost.push_back(id);
     }
     for (int id : lost) pointerStep(id, PointerStep::Cancel, pointers_[id].lastPosition);
-}
-
-void UiSystem::refreshHoverCache() {
-    const LayoutInputs in = layoutInputs();
-    if (hoverKnown_ && in == hoverInputs_ && !RectTransform::anyMovedSinceLayout()) return;
-    hoverCache_.clear();
-    hoverInputs_ = in;
-    hoverKnown_ = true;
 }
 
 bool UiSystem::overCached(Vec2 p) {

@@ -21,9 +21,9 @@ UiSystem* g_ui = nullptr;
 
 void layoutTree(SceneObject& o) {
     if (!o.activeInHierarchy() || o.destroying()) return;
-    if (auto* rt = findUi<RectTransform>(o); rt && rt->isActiveAndEnabled()) rt->applyLayout();
-    else if (auto* c = findUi<Canvas>(o)) c->placeOnScreen();
-    if (auto* g = findUi<GridLayout>(o); g && g->isActiveAndEnabled()) g->arrange();
+    if (auto* rt = findComponent<RectTransform>(o); rt && rt->isActiveAndEnabled()) rt->applyLayout();
+    else if (auto* c = findComponent<Canvas>(o)) c->placeOnScreen();
+    if (auto* g = findComponent<GridLayout>(o); g && g->isActiveAndEnabled()) g->arrange();
     for (Transform* ch : o.transform().children()) layoutTree(ch->object());
 }
 }  // namespace

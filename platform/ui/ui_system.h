@@ -84,7 +84,6 @@ private:
     };
     enum class PointerStep { Press, Move, Release, Cancel };
     void processPointers();
-    void refreshHoverCache();
     void pointerStep(int id, PointerStep step, Vec2 pos);
     bool overAt(int pointerId, long frame, Vec2 pos) const;
 
@@ -107,12 +106,11 @@ private:
     LayoutInputs laidOut_;
     bool hasLaidOut_ = false;
     long layoutPasses_ = 0;
-    // Hit tests of this frame's pointers, kept while nothing in the UI changed: a resting
-    // mouse or a finger held still is not tested again every frame.
+    // Hit tests of this frame's pointers, kept while no layout pass ran (a pass runs for any
+    // change in the UI): a resting mouse or a finger held still is not tested again.
     bool overCached(Vec2 p);
-    LayoutInputs hoverInputs_;
     std::vector<std::pair<Vec2, bool>> hoverCache_;
-    bool hoverKnown_ = false;
+    long hoverPass_ = -1;  // the layout pass the cache was filled after
     UiDrawList drawList_;
     long drawListFrame_ = -1;
 };

@@ -35,12 +35,12 @@ WalkState rootState(const UiRoot& root);
 template <class Visit>
 void walk(SceneObject& o, WalkState st, bool isRoot, bool visual, Visit& visit) {
     if (!o.activeInHierarchy() || o.destroying()) return;
-    if (auto* c = findUi<Canvas>(o); c && c->isActiveAndEnabled()) {
+    if (auto* c = findComponent<Canvas>(o); c && c->isActiveAndEnabled()) {
         if (!isRoot && c->overrideSorting) return;
         if (!c->blocksRaycasts) st.raycastable = false;
     }
-    if (auto* m = findUi<RectMask>(o); m && m->isActiveAndEnabled())
-        if (auto* rt = findUi<RectTransform>(o)) {
+    if (auto* m = findComponent<RectMask>(o); m && m->isActiveAndEnabled())
+        if (auto* rt = findComponent<RectTransform>(o)) {
             UiRect r = rt->screenRect();
             if (visual) r = {r.min * st.visualScale + st.visualOffset, r.size * st.visualScale};
             st.clip = st.clip.intersect(r);
