@@ -4,7 +4,7 @@
 
 #include "game/rewards/InGameMoneyHelper.h"
 #include "game/run/GameManager.h"
-#include "game/run/Player.h"
+#include "game/player/Player.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

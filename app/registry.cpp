@@ -1,20 +1,14 @@
 #include "app/registry.h"
 
+#include "game/camera/register_types.h"
 #include "game/enemies/register_types.h"
+#include "game/player/register_types.h"
 #include "game/rewards/register_types.h"
 #include "game/route/register_types.h"
-#include "game/run/BossLevelData.h"
-#include "game/run/GameManager.h"
-#include "game/run/LevelManager.h"
-#include "game/run/LevelText.h"
-#include "game/run/RestartButton.h"
-#include "game/run/UIManager.h"
-#include "game/run/register_camera_types.h"
-#include "game/run/register_player_types.h"
-#include "game/services/AdsController.h"
-#include "game/services/ClickInvoke.h"
-#include "game/services/ImpresionSents.h"
+#include "game/run/register_types.h"
+#include "game/services/register_types.h"
 #include "game/shooting/register_types.h"
+#include "game/shop/register_types.h"
 #include "game/ui/register_types.h"
 #include "platform/anim/animation_system.h"
 #include "platform/camera/camera_system.h"
@@ -41,18 +35,14 @@ void registerAllTypes() {
     puff::registerCameraTypes();
     puff::registerUiTypes();
     puff::registerRenderTypes();
-    // The game's behaviours.
-    for (const puff::TypeInfo* t : {&GameManager::staticType(), &UIManager::staticType(), &LevelManager::staticType(),
-                                    &ClickInvoke::staticType(), &AdsController::staticType(),
-                                    &LevelText::staticType(), &NewLevelText::staticType(), &BossLevelData::staticType(),
-                                    &BossUISetting::staticType(), &RestartButton::staticType(),
-                                    &RestartInvokeSc::staticType(), &ImpresionSents::staticType(),
-                                    &AdNotReadyClicked::staticType()})
-        puff::TypeRegistry::add(*t);
+    // The game's behaviours, layer by layer from the bottom up.
+    registerServicesGameTypes();
+    registerRunGameTypes();
+    registerShootingGameTypes();
+    registerShopGameTypes();
+    registerRouteGameTypes();
     registerCameraGameTypes();
     registerPlayerGameTypes();
-    registerRouteGameTypes();
-    registerShootingGameTypes();
     registerEnemyGameTypes();
     registerRewardsGameTypes();
     registerUiGameTypes();

@@ -11,7 +11,7 @@
 #include "app/setup.h"
 #include "game/enemies/Enemy.h"
 #include "game/route/MovingArena.h"
-#include "game/run/Player.h"
+#include "game/player/Player.h"
 #include "game/shooting/Bulet.h"
 #include "game/storage/xPrefs.h"
 #include "platform/core/engine.h"

@@ -11,7 +11,7 @@
 #include "app/setup.h"
 #include "bench/game_arena.h"
 #include "game/enemies/Enemy.h"
-#include "game/run/Player.h"
+#include "game/player/Player.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/ads/ads.h"
 #include "platform/ads/stand_in_ads.h"

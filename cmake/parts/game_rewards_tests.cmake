@@ -1,6 +1,5 @@
-# The win panel's payout (multiplier bar, coin flight) reports to analytics, pulses the
-# haptics and flies coins with tweens.
-target_link_libraries(puffshot_game_rewards PUBLIC puffshot_game_services puffshot_game_ui puffshot_platform_tween)
+# The win panel's payout (multiplier bar, coin flight), which reports to analytics, pulses
+# the haptics and flies coins with tweens.
 
 file(GLOB PUFF_GAME_REWARDS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/game_rewards/*.cpp)
 if(PUFF_GAME_REWARDS_TESTS)

@@ -2,9 +2,6 @@
 puff_library(puffshot_platform_haptics platform/haptics DEPS puffshot_platform_core)
 target_link_libraries(puffshot_platform_haptics PRIVATE SDL2::SDL2)
 
-puff_library(puffshot_game_ui game/ui
-  DEPS puffshot_platform_core puffshot_platform_ads puffshot_platform_ui puffshot_platform_haptics puffshot_game_storage)
-
 file(GLOB PUFF_HAPTICS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/haptics/*.cpp)
 puff_test(haptics_tests SOURCES ${PUFF_HAPTICS_TESTS} DEPS puffshot_platform_haptics)
 

@@ -1,7 +1,6 @@
-# Saved progress: the persisted key-value store and the game's tamper-evident record on it.
+# Saved progress: the persisted key-value store, and the tests of the game's tamper-evident
+# record on it (game/storage).
 puff_library(puffshot_platform_prefs platform/prefs DEPS puffshot_platform_core SQLite::SQLite3)
-puff_library(puffshot_game_storage game/storage DEPS puffshot_platform_prefs OpenSSL::Crypto)
-target_link_libraries(puffshot_game_storage PRIVATE nlohmann_json::nlohmann_json)
 
 file(GLOB PUFF_PREFS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/prefs/*.cpp)
 puff_test(prefs_tests SOURCES ${PUFF_PREFS_TESTS} DEPS puffshot_platform_prefs SQLite::SQLite3)

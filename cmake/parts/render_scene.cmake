@@ -1,7 +1,7 @@
 # Scene-side rendering: renderer components, the render system that draws the scene, the UI
 # draw list and the ads overlay (app/window_loop.cpp opens the window with it).
 target_link_libraries(puffshot_platform_render
-  PUBLIC puffshot_platform_data puffshot_platform_ui puffshot_platform_input puffshot_platform_camera
+  PUBLIC puffshot_platform_data puffshot_platform_ui puffshot_platform_input puffshot_platform_camera puffshot_platform_anim
          puffshot_platform_ads
   PRIVATE nlohmann_json::nlohmann_json)
 

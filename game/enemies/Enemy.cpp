@@ -5,7 +5,7 @@
 #include "game/enemies/EnemyAnimationController.h"
 #include "game/enemies/EnemyPartControllerBase.h"
 #include "game/rewards/InGameMoneyHelper.h"
-#include "game/run/Player.h"
+#include "game/player/Player.h"
 #include "platform/core/time.h"
 #include "platform/core/value_type.h"
 #include "platform/ragdoll/puppet.h"

@@ -1,6 +1,6 @@
 #include "game/services/ClickInvoke.h"
 
-#include "game/run/LevelManager.h"
+#include "game/services/ServicesHooks.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/ads/ads.h"
 #include "platform/core/scene.h"
@@ -34,9 +34,10 @@ void ClickInvoke::onCreate() {
 void ClickInvoke::onStart() {
     if (Instance.get() != this) return;
     Ads::instance().hideBanner();
-    if (LevelManager::Instance) LevelManager::Instance->OnLoaded.add([self = puff::Ref<ClickInvoke>(this)] {
-        if (self) self->OnLevelLoaded();
-    });
+    if (ServicesHooks::AddLevelLoadedListener)
+        ServicesHooks::AddLevelLoadedListener([self = puff::Ref<ClickInvoke>(this)] {
+            if (self) self->OnLevelLoaded();
+        });
     if (GamePrefs::IsFirstTime()) {
         Ads::instance().levelUp(nextLevel(), Params{});
         GamePrefs::SetNotFirstTime();

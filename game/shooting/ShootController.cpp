@@ -4,7 +4,6 @@
 #include "game/run/RunHooks.h"
 #include "game/shooting/Bulet.h"
 #include "game/shooting/ShootingHooks.h"
-#include "game/shop/SyringeSkinSetter.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/virtual_camera.h"
@@ -41,8 +40,7 @@ void ShootController::onCreate() { Instance = this; }
 void ShootController::onStart() {
     puff::Camera* cam = ShootingHooks::MainCamera ? ShootingHooks::MainCamera() : nullptr;
     mainCamera = cam ? cam : puff::Camera::main();
-    if (SyringeSkinSetter::Instance) SyringeSkinSetter::Instance->Set(*this);
-    else PrepareCurentBullet();
+    if (!ShootingHooks::ArmShooter || !ShootingHooks::ArmShooter(*this)) PrepareCurentBullet();
 }
 
 void ShootController::onPhysicsTick() {

@@ -1,5 +1,5 @@
 // How the shooting code reaches collaborators that live in other subsystems: the camera rig's
-// slow motion and main camera, the haptic pulse, and the enemy and boat types. Each owner
+// slow motion and main camera, the skin setter, the haptic pulse, and the enemy and boat types. Each owner
 // fills its slot (when it is created, or when its library registers its types); an empty slot
 // means the collaborator is absent and the step is skipped.
 #pragma once
@@ -9,6 +9,7 @@
 
 class Enemy;
 class IDamagiable;
+class ShootController;
 
 namespace puff {
 class Camera;
@@ -20,6 +21,9 @@ struct ShootingHooks {
     static inline std::function<void()> UnsetSlowMou;
     // CameraInstace.Instance.main; when empty the shooter takes the scene's main camera.
     static inline std::function<puff::Camera*()> MainCamera;
+    // SyringeSkinSetter.Instance.Set: puts the selected skin's syringe in the shooter's hand.
+    // False when there is no skin setter; the shooter then prepares its own syringe.
+    static inline std::function<bool(ShootController&)> ArmShooter;
     // The light haptic pulse (it does nothing itself while vibration is off).
     static inline std::function<void()> LightImpact;
     // The enemy owning a hit box: on the object or one of its ancestors.

@@ -6,17 +6,11 @@
 #include "game/shooting/DuicaDamage.h"
 #include "game/shooting/MultiplerBullet.h"
 #include "game/shooting/ShootController.h"
-#include "game/shop/PriceData.h"
-#include "game/shop/SyringaSkinData.h"
-#include "game/shop/SyringeSkinData.h"
-#include "game/shop/SyringeSkinSetter.h"
 #include "platform/core/schema.h"
 
 void registerShootingGameTypes() {
     for (const puff::TypeInfo* t :
          {&Bulet::staticType(), &BulletDamageEvent::staticType(), &DamageCollision::staticType(),
-          &DuicaDamage::staticType(), &MultiplerBullet::staticType(), &ShootController::staticType(),
-          &SyringaSkinData::staticType(), &SyringeSkinData::staticType(),
-          &PriceData::staticType(), &SyringeSkinSetter::staticType()})
+          &DuicaDamage::staticType(), &MultiplerBullet::staticType(), &ShootController::staticType()})
         puff::TypeRegistry::add(*t);
 }

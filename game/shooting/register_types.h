@@ -1,5 +1,4 @@
-// Registers the shooting types (and the skin catalogue types the shooter is armed from) for
-// data files.
+// Registers the shooter, the syringe projectile and the damage sources for data files.
 #pragma once
 
 void registerShootingGameTypes();

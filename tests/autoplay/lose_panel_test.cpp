@@ -13,7 +13,7 @@
 #include "app/game_systems.h"
 #include "app/headless_runner.h"
 #include "app/setup.h"
-#include "game/run/Player.h"
+#include "game/player/Player.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/ads/ads.h"
 #include "platform/ads/stand_in_ads.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "game/run/CameraInstace.h"
-#include "game/run/CameraSwitcher.h"
-#include "game/run/SlowMouSetter.h"
-#include "game/run/register_camera_types.h"
+#include "game/camera/CameraInstace.h"
+#include "game/camera/CameraSwitcher.h"
+#include "game/camera/SlowMouSetter.h"
+#include "game/camera/register_types.h"
 #include "game/shooting/ShootingHooks.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"

@@ -10,7 +10,7 @@
 #include "game/route/IObjective.h"
 #include "game/route/MovingArena.h"
 #include "game/route/MovingController.h"
-#include "game/run/CameraController.h"
+#include "game/camera/CameraController.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/route/path_follower.h"

@@ -10,7 +10,7 @@
 #include "game/enemies/EnemyPartVisualBase.h"
 #include "game/enemies/register_types.h"
 #include "game/rewards/register_types.h"
-#include "game/run/register_player_types.h"
+#include "game/player/register_types.h"
 #include "game/shooting/register_types.h"
 #include "platform/anim/animation_system.h"
 #include "platform/data/assets.h"

@@ -21,7 +21,7 @@
 #include "game/enemies/FeedbackText.h"
 #include "game/rewards/InGameMoneyHelper.h"
 #include "game/route/MovingArena.h"
-#include "game/run/Player.h"
+#include "game/player/Player.h"
 #include "game/shooting/Bulet.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"

@@ -7,10 +7,10 @@
 
 #include "game/enemies/Enemy.h"
 #include "game/route/MovingController.h"
-#include "game/run/DamageUI.h"
+#include "game/player/DamageUI.h"
 #include "game/run/GameManager.h"
-#include "game/run/LoseUI.h"
-#include "game/run/Player.h"
+#include "game/player/LoseUI.h"
+#include "game/player/Player.h"
 #include "game/run/RunHooks.h"
 #include "game/run/UIManager.h"
 #include "game/services/ClickInvoke.h"

@@ -7,6 +7,7 @@
 #include "game/run/RunHooks.h"
 #include "game/shooting/ShootingHooks.h"
 #include "game/shooting/register_types.h"
+#include "game/shop/register_types.h"
 #include "platform/camera/camera_system.h"
 #include "platform/core/scene.h"
 #include "platform/core/value_type.h"
@@ -42,6 +43,7 @@ void registerAllTypes() {
     puff::registerRenderTypes();
     puff::registerUiTypes();
     registerShootingGameTypes();
+    registerShopGameTypes();
 }
 
 ShootingWorld::ShootingWorld() {

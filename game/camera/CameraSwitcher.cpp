@@ -1,4 +1,4 @@
-#include "game/run/CameraSwitcher.h"
+#include "game/camera/CameraSwitcher.h"
 
 #include "platform/core/value_type.h"
 

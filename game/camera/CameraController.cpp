@@ -1,4 +1,4 @@
-#include "game/run/CameraController.h"
+#include "game/camera/CameraController.h"
 
 #include "game/route/MovingArena.h"
 #include "game/route/MovingController.h"

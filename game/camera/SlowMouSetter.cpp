@@ -1,4 +1,4 @@
-#include "game/run/SlowMouSetter.h"
+#include "game/camera/SlowMouSetter.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/run/Player.h"
+#include "game/player/Player.h"
 
 #include <vector>
 

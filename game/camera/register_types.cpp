@@ -1,9 +1,9 @@
-#include "game/run/register_camera_types.h"
+#include "game/camera/register_types.h"
 
-#include "game/run/CameraController.h"
-#include "game/run/CameraInstace.h"
-#include "game/run/CameraSwitcher.h"
-#include "game/run/SlowMouSetter.h"
+#include "game/camera/CameraController.h"
+#include "game/camera/CameraInstace.h"
+#include "game/camera/CameraSwitcher.h"
+#include "game/camera/SlowMouSetter.h"
 #include "platform/core/schema.h"
 
 void registerCameraGameTypes() {

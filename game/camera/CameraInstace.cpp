@@ -1,4 +1,4 @@
-#include "game/run/CameraInstace.h"
+#include "game/camera/CameraInstace.h"
 
 #include "game/shooting/ShootingHooks.h"
 #include "platform/camera/camera.h"

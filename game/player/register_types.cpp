@@ -1,8 +1,8 @@
-#include "game/run/register_player_types.h"
+#include "game/player/register_types.h"
 
-#include "game/run/DamageUI.h"
-#include "game/run/LoseUI.h"
-#include "game/run/Player.h"
+#include "game/player/DamageUI.h"
+#include "game/player/LoseUI.h"
+#include "game/player/Player.h"
 #include "platform/core/schema.h"
 
 void registerPlayerGameTypes() {

@@ -1,0 +1,12 @@
+#include "game/services/register_types.h"
+
+#include "game/services/AdsController.h"
+#include "game/services/ClickInvoke.h"
+#include "game/services/ImpresionSents.h"
+#include "platform/core/schema.h"
+
+void registerServicesGameTypes() {
+    for (const puff::TypeInfo* t : {&ClickInvoke::staticType(), &AdsController::staticType(),
+                                    &ImpresionSents::staticType(), &AdNotReadyClicked::staticType()})
+        puff::TypeRegistry::add(*t);
+}
