@@ -14,6 +14,7 @@
 #include "app/window_loop.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 #include "platform/ads/ads.h"
 #include "platform/ads/stand_in_ads.h"
 #include "platform/data/assets.h"
@@ -50,6 +51,14 @@ int runGame(const Options& o) {
         return 2;
     }
     std::string err;
+    // The trace is open before anything runs and closed on every way out.
+    if (!o.trace.empty() && !puff::Trace::open(o.trace, err)) {
+        std::fprintf(stderr, "puffshot: %s\n", err.c_str());
+        return 2;
+    }
+    struct CloseTrace {
+        ~CloseTrace() { puff::Trace::close(); }
+    } closeTrace;
     if (!bootstrapData(o.executable, err)) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
         return 1;

@@ -1,5 +1,6 @@
 // The nine parts an enemy's body is split into; stored in data as their numbers.
 #pragma once
+#include <iterator>
 
 enum class BodyPartType : int {
     Head = 0,
@@ -12,3 +13,10 @@ enum class BodyPartType : int {
     LForeArm = 7,
     RForeArm = 8,
 };
+
+// The part's name as written above ("Head", "LHand", ...); "?" for a number that names none.
+constexpr const char* BodyPartName(BodyPartType type) {
+    constexpr const char* names[] = {"Head", "LHand", "RHand", "Body", "LLeg", "RLeg", "Taze", "LForeArm", "RForeArm"};
+    const int i = static_cast<int>(type);
+    return i >= 0 && i < static_cast<int>(std::size(names)) ? names[i] : "?";
+}

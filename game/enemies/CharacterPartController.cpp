@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "game/enemies/DamagiablePart.h"
+#include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyPartControllerBase.h"
 #include "game/enemies/EnemyPartVisualBase.h"
 #include "game/enemies/FeedbackText.h"
 #include "game/shooting/Bulet.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ragdoll/hit_broadcaster.h"
@@ -35,6 +37,16 @@ void CharacterPartController::describe(puff::Schema<CharacterPartController>& s)
         .op("Damage", &CharacterPartController::Damage);
 }
 
+namespace {
+// The kind of enemy a part belongs to, for the play trace: the name of its root object, which
+// is the name of the template it was made from.
+std::string_view enemyKind(CharacterPartController& part) {
+    if (auto* body = part.enemy.get()) return body->object().name;
+    if (auto* e = part.object().getInParent<Enemy>()) return e->object().name;
+    return {};
+}
+}  // namespace
+
 void CharacterPartController::Init() {
     CurentHp = CurentViusalHp = MaxHp;
     for (auto& p : Parts)
@@ -43,6 +55,7 @@ void CharacterPartController::Init() {
 
 void CharacterPartController::WasDamaged(Bulet& bullet, DamagiablePart& part) {
     if (!IsAlive) return;
+    PUFF_TRACE("hit", {"enemy", enemyKind(*this)}, {"part", BodyPartName(PartType)});
     OnDamaged.raise();
     SetBulletInside(bullet, part);
     // The damage is taken from the syringe now: it may be gone when the hit lands.
@@ -79,6 +92,7 @@ void CharacterPartController::DeadPartNoVisualEfects() { burst(false); }
 void CharacterPartController::burst(bool withEffects) {
     if (!IsAlive) return;
     IsAlive = false;
+    PUFF_TRACE("partBurst", {"enemy", enemyKind(*this)}, {"part", BodyPartName(PartType)});
     if (withEffects) PrepareForDead();
     for (auto& ref : Parts) {
         DamagiablePart* box = ref.get();

@@ -7,6 +7,7 @@
 #include "game/rewards/InGameMoneyHelper.h"
 #include "game/player/Player.h"
 #include "platform/core/time.h"
+#include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 #include "platform/ragdoll/puppet.h"
 
@@ -121,6 +122,7 @@ void Enemy::Win() {
 void Enemy::Dead() {
     if (!isAlive) return;
     isAlive = false;
+    PUFF_TRACE("enemyKilled", {"enemy", object().name}, {"coins", MoneyPrice});
     destroyObject(object(), DestroyCharacterTime);
     WasDead.raise();
     ObjectiveFinish();

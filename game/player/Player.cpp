@@ -5,6 +5,7 @@
 #include "game/route/MovingController.h"
 #include "game/run/GameManager.h"
 #include "game/run/RestartButton.h"
+#include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 
 PUFF_DEFINE(Player, puff::Behaviour)
@@ -31,6 +32,7 @@ void Player::onDestroy() {
 void Player::Damaged(float amount) {
     if (!IsAlive) return;
     CurentHealth -= amount;
+    PUFF_TRACE("playerHit", {"health", CurentHealth});
     WasHited.raise();
     if (CurentHealth <= 0) Dead();
 }

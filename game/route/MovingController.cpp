@@ -5,6 +5,7 @@
 #include "game/services/ClickInvoke.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 #include "platform/route/route_path.h"
 
@@ -94,6 +95,7 @@ void MovingController::PointReached(const puff::ControlPointEvent& e) {
 }
 
 void MovingController::arrive(MovingArena& arena) {
+    PUFF_TRACE("arenaReached", {"arena", indexOf(arena)});
     if (spline) spline->pause();
     ActualArena = &arena;
     IsOnArena = true;
@@ -109,6 +111,7 @@ void MovingController::MoveNext(MovingArena& arena) {
     // Only the arena the player is due to clear moves it on: arenas ahead wait for the
     // arrival, arenas already passed have moved it on once and are ignored.
     if (indexOf(arena) != CurentArena) return;
+    PUFF_TRACE("arenaCleared", {"arena", CurentArena});
     if (CurentArena < static_cast<int>(Objectives.size()) - 1) Move();
     CurentArena += 1;
     if (ClickInvoke::Instance) {
@@ -121,6 +124,7 @@ void MovingController::MoveNext(MovingArena& arena) {
 }
 
 void MovingController::MoveNext() {
+    PUFF_TRACE("arenaCleared", {"arena", CurentArena});
     if (CurentArena < static_cast<int>(Objectives.size()) - 1)
         Move();
     else

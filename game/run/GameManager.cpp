@@ -6,6 +6,7 @@
 #include "game/services/ClickInvoke.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 
 PUFF_DEFINE(GameManager, puff::Behaviour)
@@ -35,6 +36,7 @@ void GameManager::onCreate() {
 }
 
 void GameManager::onStart() {
+    puff::Trace::setLevel(GamePrefs::GetCurrentLevel() + 1);
     wasSeted = false;
     IsPlaying = true;
     levelIsComplited();
@@ -65,6 +67,7 @@ bool GameManager::isStart() {
 }
 
 void GameManager::PlayGame() {
+    PUFF_TRACE("levelStart");
     if (RunHooks::StartRoute) RunHooks::StartRoute();
     else puff::log::warn("PlayGame: there is no route follower to start");
     if (UIManager::Instance) UIManager::Instance->PlayGame();
@@ -75,6 +78,7 @@ void GameManager::Win() {
     if (wasSeted) return;
     IsPlaying = false;
     wasSeted = true;
+    PUFF_TRACE("levelWon");
     GamePrefs::SetCurrentLevel(GamePrefs::GetCurrentLevel() + 1);
     auto showWin = [] {
         if (UIManager::Instance) UIManager::Instance->Win();
@@ -89,6 +93,7 @@ void GameManager::Lose() {
     if (wasSeted) return;
     IsPlaying = false;
     wasSeted = true;
+    PUFF_TRACE("levelLost");
     if (UIManager::Instance) UIManager::Instance->Lose();
     else puff::log::warn("Lose: there is no UIManager to show the lose panel");
     OnLose.raise();
@@ -97,6 +102,7 @@ void GameManager::Lose() {
 }
 
 void GameManager::Revived() {
+    PUFF_TRACE("revive");
     if (ClickInvoke::Instance) ClickInvoke::Instance->LevelStarted();
     wasSeted = false;
     IsPlaying = true;

@@ -4,11 +4,13 @@
 #include "game/run/RunHooks.h"
 #include "game/shooting/Bulet.h"
 #include "game/shooting/ShootingHooks.h"
+#include "game/storage/GamePrefs.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -126,6 +128,7 @@ void ShootController::BulletGoFlay() {
             vcam->setLookAt(&t);
         }
     bullet->Flay();
+    PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()});
     CurentBullet = nullptr;
     invoke("PrepareCurentBullet", DelayToNext);
     WasShoted.raise();

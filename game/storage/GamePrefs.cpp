@@ -5,6 +5,7 @@
 
 #include "game/storage/xPrefs.h"
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 #include "platform/prefs/prefs.h"
 
 namespace {
@@ -25,6 +26,7 @@ int GamePrefs::GetCoins() { return xPrefs::GetInt(COINS_KEY); }
 int GamePrefs::IncreaseCoins(int count) {
     const int sum = saturate(static_cast<std::int64_t>(GetCoins()) + count);
     xPrefs::SetInt(COINS_KEY, sum);
+    if (count != 0) PUFF_TRACE("coinsCredited", {"amount", count}, {"balance", sum});
     if (OnCoinsRefresgEvent.hasListeners()) OnCoinsRefresgEvent.raise(sum);
     saveNow();
     return sum;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 
 namespace puff {
 namespace {
@@ -161,6 +162,9 @@ void StandInAds::deliver(Request& r) {
         e.result = r.result;
     }
     write(e);
+    // Before the game hears of it: what the result sets off comes after it in the trace.
+    if (isAd(r.kind))
+        PUFF_TRACE("adShown", {"kind", e.kind}, {"placement", r.placement}, {"result", r.result.value_or("")});
     if (r.rewarded) r.rewarded(r.watched);
     if (r.then) r.then();
 }
