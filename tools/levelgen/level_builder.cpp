@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/random.h"
 #include "tools/levelgen/json_layout.h"
 
 namespace levelgen {
@@ -12,6 +13,7 @@ namespace levelgen {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using puff::Rng;
 
 constexpr double kPi = 3.14159265358979323846;
 double rad(double deg) { return deg * kPi / 180.0; }
@@ -53,25 +55,6 @@ Json yaw(double degrees) {
     return Json::array({0, r1(d), 0});
 }
 Json refTo(const std::string& id) { return Json{{"ref", id}}; }
-
-// The generator's own random numbers: the same sequence on every machine and library.
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
-    double next() {  // [0, 1)
-        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return static_cast<double>(z >> 11) / 9007199254740992.0;
-    }
-    double range(double lo, double hi) { return lo + (hi - lo) * next(); }
-    int pick(int n) { return std::min(n - 1, static_cast<int>(next() * n)); }
-    bool chance(double p) { return next() < p; }
-
-private:
-    std::uint64_t s_;
-};
 
 // How wide the stop's view is: enemies stand within this bearing of the way ahead, so the
 // camera, turned to their middle, shows them all on a portrait screen.
