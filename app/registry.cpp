@@ -37,7 +37,6 @@ void registerAllTypes() {
     puff::registerRagdollTypes();
     puff::registerAnimTypes();
     puff::registerRouteTypes();
-    puff::registerTweenTypes();
     puff::registerCameraTypes();
     puff::registerUiTypes();
     puff::registerRenderTypes();
