@@ -49,7 +49,8 @@ void ParticleSystem::emitOne() {
         if (settings_.emitRadius > 0.0f) {
             // Uniform inside the sphere by rejection.
             for (int tries = 0; tries < 8; ++tries) {
-                const glm::vec3 q(rng_.value() * 2 - 1, rng_.value() * 2 - 1, rng_.value() * 2 - 1);
+                // Braces: the three draws happen left to right with every compiler.
+                const glm::vec3 q{rng_.value() * 2 - 1, rng_.value() * 2 - 1, rng_.value() * 2 - 1};
                 if (glm::dot(q, q) <= 1.0f) {
                     p.position += q * settings_.emitRadius;
                     break;

@@ -37,7 +37,9 @@ public:
     void Turn(float deg) {
         heading = angleAxisDeg(deg, kUp) * heading;
         ++turns;
-        invoke("Turn", Random.rangeInclusive(0.1f, 0.5f), Arg(Random.rangeInclusive(-90.0f, 90.0f)));
+        // One draw a statement, so the sequence does not hang on the compiler's argument order.
+        const float delay = Random.rangeInclusive(0.1f, 0.5f);
+        invoke("Turn", delay, Arg(Random.rangeInclusive(-90.0f, 90.0f)));
     }
 
 protected:
@@ -59,7 +61,7 @@ private:
     Routine blink() {
         for (;;) {
             co_await seconds(Random.rangeInclusive(0.05f, 0.2f));
-            tint = Color(Random.value(), Random.value(), Random.value());
+            tint = Color{Random.value(), Random.value(), Random.value()};  // braces: drawn left to right
         }
     }
 };
