@@ -25,6 +25,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -50,21 +51,6 @@ constexpr double kLandingDelay = 1.15;
 constexpr float kHostageMargin = 0.9f;
 // Nearer than this to the hand a syringe often glances off the body before it finds a part.
 constexpr float kPointBlank = 1.7f;
-
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : s_(seed ^ 0x5DEECE66DULL) {}
-    double range(double lo, double hi) {
-        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return lo + (hi - lo) * (static_cast<double>(z >> 11) / 9007199254740992.0);
-    }
-
-private:
-    std::uint64_t s_;
-};
 
 bool activeIn(const puff::Ref<puff::SceneObject>& o) { return o && o->activeInHierarchy(); }
 
@@ -127,7 +113,7 @@ struct Autoplay::Impl {
     puff::Engine& engine;
     AutoplayConfig config;
     AutoplayStats stats;
-    Rng rng;
+    puff::Rng rng;  // its own stream, apart from the game's shared one of the same seed
     int hook = 0;
     std::shared_ptr<int> token = std::make_shared<int>(0);
 
@@ -147,7 +133,7 @@ struct Autoplay::Impl {
     puff::Ref<CharacterPartController> aimedAt;
     std::vector<Throw> throws;
 
-    Impl(puff::Engine& e, AutoplayConfig c) : engine(e), config(c), rng(c.seed) {}
+    Impl(puff::Engine& e, AutoplayConfig c) : engine(e), config(c), rng(c.seed ^ 0x5DEECE66DULL) {}
 
     static double now() { return puff::Time::realtime(); }
 

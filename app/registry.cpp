@@ -31,7 +31,6 @@ void registerAllTypes() {
     puff::registerRagdollTypes();
     puff::registerAnimTypes();
     puff::registerRouteTypes();
-    puff::registerTweenTypes();
     puff::registerCameraTypes();
     puff::registerUiTypes();
     puff::registerRenderTypes();

@@ -20,7 +20,7 @@ void CharacterDatas::describe(puff::Schema<CharacterDatas>& s) {
 
 std::vector<EnemyData> CharacterDatas::GetEnemyForDificulty(int Dificulty, int minNumber, int maxNumber) {
     if (minNumber > maxNumber) std::swap(minNumber, maxNumber);
-    const int count = puff::Random::rangeInclusive(minNumber, maxNumber);
+    const int count = puff::Random.rangeInclusive(minNumber, maxNumber);
     std::vector<EnemyData> work = EnemyList;
     std::vector<EnemyData> result;
     if (work.empty() || count <= 0) return result;
@@ -41,7 +41,7 @@ std::vector<EnemyData> CharacterDatas::GetEnemyForDificulty(int Dificulty, int m
 
 int CharacterDatas::GetNeededId(int mid, int max) {
     const float d = CreatedRandomDeviation * static_cast<float>(max);
-    const float r = puff::Random::rangeInclusive(-d, d);
+    const float r = puff::Random.rangeInclusive(-d, d);
     const float v = std::clamp(static_cast<float>(mid) + r, 0.0f, static_cast<float>(std::max(max, 0)));
     const int index = puff::roundToEven(v);
     return std::clamp(index, 0, std::max(max - 1, 0));

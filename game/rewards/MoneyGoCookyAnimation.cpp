@@ -90,11 +90,11 @@ puff::Routine MoneyGoCookyAnimation::PlayAnimations(std::shared_ptr<Payout> p, O
 void MoneyGoCookyAnimation::FlyCoin(const std::shared_ptr<Payout>& p, int share) {
     const puff::Vec3 from = transform().position();
     const puff::Vec3 to = GoPosition ? GoPosition->transform().position() : from;
-    const float f = std::clamp(puff::Random::rangeInclusive(0.0f, 0.2f) + 0.1f, 0.0f, 1.0f);
+    const float f = std::clamp(puff::Random.rangeInclusive(0.0f, 0.2f) + 0.1f, 0.0f, 1.0f);
     puff::Vec3 stop = from + (to - from) * f;
-    stop.x += puff::Random::rangeInclusive(-500.0f, 300.0f);
-    stop.y += puff::Random::rangeInclusive(-50.0f, 100.0f);
-    const float second = puff::Random::rangeInclusive(0.2f, 0.25f);
+    stop.x += puff::Random.rangeInclusive(-500.0f, 300.0f);
+    stop.y += puff::Random.rangeInclusive(-50.0f, 100.0f);
+    const float second = puff::Random.rangeInclusive(0.2f, 0.25f);
 
     auto arrive = [p, share] {
         p->credit(share);

@@ -70,7 +70,7 @@ void xPrefs::SaveEncryption(const std::string& key, const std::string& type, con
     EnsureSalts();
     const int count = static_cast<int>(keys.size());
     // A generator that can return 1.0 would give `count`: keep the index in range.
-    const int index = std::clamp(static_cast<int>(std::floor(puff::Random::value() * count)), 0, count - 1);
+    const int index = std::clamp(static_cast<int>(std::floor(puff::Random.value() * count)), 0, count - 1);
     store().setString(key + kCheckSuffix, Md5(Record(type, index, value)));
     store().setInt(key + kUsedKeySuffix, index);
 }

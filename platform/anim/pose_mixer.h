@@ -22,7 +22,6 @@ public:
     // Writes every mixed value.
     void apply();
 
-    std::size_t bindingCount() const { return bindings_.size(); }
 
 private:
     enum class Kind { Position, Rotation, Euler, Scale, BlendShape, Active, Enabled, Property };

@@ -14,7 +14,7 @@ Engine* g_current = nullptr;
 
 Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_current) {
     Time::reset();
-    Random::seed(cfg_.seed);
+    Random.seed(cfg_.seed);
     scene_ = std::make_unique<Scene>();
     g_current = this;
 }

@@ -58,7 +58,6 @@ bool Input::mouseDown(int button) const { return validButton(button) && mouse().
 bool Input::mouseUp(int button) const { return validButton(button) && mouse().up[button]; }
 Vec3 Input::mousePosition() const { return Vec3(mouse().position, 0.0f); }
 Vec2 Input::pointerPosition() const { return mouse().position; }
-bool Input::mouseFromTouch() const { return mouse().fromTouch; }
 
 long Input::mouseEventFrame() const {
     const MouseState& m = mouse();

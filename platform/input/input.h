@@ -69,14 +69,12 @@ public:
 
     // --- reading (view of the current context) --------------------------------------------
     std::span<const Touch> touches() const;
-    int touchCount() const { return static_cast<int>(touches().size()); }
     const Touch* findTouch(int fingerId) const;
     bool mouseHeld(int button) const;
     bool mouseDown(int button) const;
     bool mouseUp(int button) const;
     Vec3 mousePosition() const;  // z = 0
     Vec2 pointerPosition() const;
-    bool mouseFromTouch() const;
     // Frame in which the button-0 change reported by this view happened (this frame when none).
     long mouseEventFrame() const;
     const MouseState& mouse() const;
@@ -116,7 +114,6 @@ public:
     // A finger down at `at` and up `hold` seconds later at the same place.
     void scheduleTap(double at, Vec2 pos, double hold = 0.05, int fingerId = 0);
     std::size_t scheduledCount() const { return schedule_.size(); }
-    void clearSchedule() { schedule_.clear(); }
 
     // --- engine side -----------------------------------------------------------------------
     void beginFrame();  // once per frame; later calls in the same frame do nothing

@@ -44,7 +44,6 @@ public:
     bool isTrigger() const { return isTrigger_; }
     void setTrigger(bool trigger);
     int layer() const { return object().layer; }
-    SceneObject& gameObject() const { return object(); }
     // The enabled body on this object or the nearest ancestor (null when none).
     RigidBody* attachedRigidbody() const;
 

@@ -44,13 +44,10 @@ std::vector<RayHit> raycastAll(const Vec3& origin, const Vec3& direction, float 
 // once per collider), in no promised order.
 std::vector<Collider*> overlapSphere(const Vec3& center, float radius, LayerMask mask = LayerMask::all(),
                                      QueryTriggers triggers = QueryTriggers::Include);
-void overlapSphere(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>& out,
-                   QueryTriggers triggers = QueryTriggers::Include);
 
 // The two colliders never touch (or stop ignoring each other). Permanent while both live;
 // a == b is harmless. Takes effect from the next physics step.
 void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
-inline void ignorePair(Collider& a, Collider& b, bool ignore = true) { ignoreCollision(a, b, ignore); }
 bool isIgnoring(const Collider& a, const Collider& b);
 
 Vec3 gravity();

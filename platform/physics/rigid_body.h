@@ -20,7 +20,6 @@ enum class ForceMode {
     VelocityChange = 2,  // metres per second, at once, whatever the mass
     Acceleration = 3,    // metres per second squared, over one physics step, whatever the mass
 };
-using ForceKind = ForceMode;
 
 enum class CollisionDetection {
     Discrete = 0,
@@ -61,7 +60,6 @@ public:
 
     // No effect on kinematic bodies. Wakes the body.
     void addForce(const Vec3& force, ForceMode mode = ForceMode::Force);
-    void addImpulse(const Vec3& impulse) { addForce(impulse, ForceMode::Impulse); }
     void addForceAtPosition(const Vec3& force, const Vec3& worldPosition, ForceMode mode = ForceMode::Force);
     void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
 
@@ -71,7 +69,6 @@ public:
     void setAngularVelocity(const Vec3& w);
     // The object's placement (where the body's transform is).
     Vec3 position() const { return transform().position(); }
-    Quat rotation() const { return transform().rotation(); }
     Vec3 worldCenterOfMass() const;
     // The centre of mass in the object's space (unscaled), from the body's colliders.
     Vec3 centerOfMass() const;

@@ -177,13 +177,8 @@ std::vector<RayHit> raycastAll(const Vec3& origin, const Vec3& direction, float 
 
 std::vector<Collider*> overlapSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggers triggers) {
     std::vector<Collider*> out;
-    overlapSphere(center, radius, mask, out, triggers);
-    return out;
-}
-
-void overlapSphere(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>& out,
-                   QueryTriggers triggers) {
     if (auto* w = PhysicsWorld::instance()) w->impl().overlapSphere(center, radius, mask, triggers, out);
+    return out;
 }
 
 void ignoreCollision(Collider& a, Collider& b, bool ignore) {

@@ -62,7 +62,6 @@ public:
     bool press(int pointerId, glm::vec2 pos);
     bool release(int pointerId, glm::vec2 pos);
     void cancel(int pointerId) { pressed_.erase(pointerId); }
-    bool anyPressed() const { return !pressed_.empty(); }
 
     // The same for a window event (mouse buttons and fingers; moves of a finger the overlay
     // holds). `windowSize` is in SDL window units; positions are scaled to the screen size.

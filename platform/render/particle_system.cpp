@@ -16,16 +16,7 @@ constexpr float MaxSimulated = 10.0f;
 }  // namespace
 
 ParticleSystem::ParticleSystem(ParticleSettings settings)
-    : settings_(std::move(settings)), rng_(0x9E3779B97F4A7C15ull ^ settings_.seed) {}
-
-float ParticleSystem::random01() {
-    // xorshift64*: small, fast and the same on every platform for a given seed.
-    rng_ ^= rng_ >> 12;
-    rng_ ^= rng_ << 25;
-    rng_ ^= rng_ >> 27;
-    const uint64_t r = rng_ * 2685821657736338717ull;
-    return static_cast<float>(r >> 40) / static_cast<float>(1ull << 24);
-}
+    : settings_(std::move(settings)), rng_(settings_.seed) {}
 
 void ParticleSystem::play() {
     playing_ = true;
@@ -52,15 +43,14 @@ void ParticleSystem::emitOne() {
     Particle p{};
     const glm::vec3 origin(emitter_[3]);
     if (!emitPoints_.empty()) {
-        const auto i = std::min(static_cast<size_t>(random01() * static_cast<float>(emitPoints_.size())),
-                                emitPoints_.size() - 1);
-        p.position = emitPoints_[i];
+        p.position = emitPoints_[static_cast<size_t>(rng_.pick(static_cast<int>(emitPoints_.size())))];
     } else {
         p.position = origin;
         if (settings_.emitRadius > 0.0f) {
             // Uniform inside the sphere by rejection.
             for (int tries = 0; tries < 8; ++tries) {
-                const glm::vec3 q(random01() * 2 - 1, random01() * 2 - 1, random01() * 2 - 1);
+                // Braces: the three draws happen left to right with every compiler.
+                const glm::vec3 q{rng_.value() * 2 - 1, rng_.value() * 2 - 1, rng_.value() * 2 - 1};
                 if (glm::dot(q, q) <= 1.0f) {
                     p.position += q * settings_.emitRadius;
                     break;
@@ -71,16 +61,16 @@ void ParticleSystem::emitOne() {
     // A direction inside the cone around the emitter's +Y.
     const float spread = glm::radians(std::clamp(settings_.spreadDegrees, 0.0f, 180.0f));
     const float cosMax = std::cos(spread);
-    const float cosT = 1.0f - random01() * (1.0f - cosMax);
+    const float cosT = 1.0f - rng_.value() * (1.0f - cosMax);
     const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
-    const float phi = random01() * glm::two_pi<float>();
+    const float phi = rng_.value() * glm::two_pi<float>();
     const glm::vec3 local(sinT * std::cos(phi), cosT, sinT * std::sin(phi));
     glm::vec3 dir = glm::mat3(emitter_) * local;
     const float len = glm::length(dir);
     dir = len > 1e-8f ? dir / len : glm::vec3(0.0f, 1.0f, 0.0f);
-    const float speed = settings_.startSpeed * (1.0f + settings_.speedJitter * (random01() * 2 - 1));
+    const float speed = settings_.startSpeed * (1.0f + settings_.speedJitter * (rng_.value() * 2 - 1));
     p.velocity = dir * speed;
-    p.lifetime = std::max(1e-3f, settings_.lifetime * (1.0f + settings_.lifetimeJitter * (random01() * 2 - 1)));
+    p.lifetime = std::max(1e-3f, settings_.lifetime * (1.0f + settings_.lifetimeJitter * (rng_.value() * 2 - 1)));
     p.age = 0.0f;
     particles_.push_back(p);
 }

@@ -2,6 +2,7 @@
 // given. Particles live in world space, so moving or losing the emitter never moves the ones
 // already out; an effect detached from its owner keeps playing for as long as it is stepped.
 #pragma once
+#include "platform/core/random.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/texture.h"
 
@@ -74,7 +75,6 @@ private:
         float age;
         float lifetime;
     };
-    float random01();
     void emitOne();
     void rebuildBillboards();
 
@@ -86,7 +86,7 @@ private:
     bool playing_ = false;
     float cycleTime_ = 0.0f;
     float emitDebt_ = 0.0f;
-    uint64_t rng_;
+    Rng rng_;  // the effect's own stream, from settings.seed
 };
 
 }  // namespace puff

@@ -38,7 +38,6 @@ public:
     // This renderer's own copies (made once; the same copies on every later call).
     const std::vector<MaterialRef>& materials();
     MaterialRef materialInstance();
-    int materialCount() const { return static_cast<int>(sharedMaterials().size()); }
 
     // The pieces to draw this frame (world matrices), nothing when there is no mesh.
     virtual void collect(std::vector<DrawItem>& out) = 0;

@@ -36,7 +36,6 @@ public:
     float relPos() const { return static_cast<float>(rel_); }
     void setRelPos(float rel);
     void setSpeed(float s) { speed = s; }
-    float getSpeed() const { return speed; }
     void play();
     void pause();
     bool isPlaying() const { return playing_; }

@@ -12,18 +12,7 @@ namespace detail {
 // ------------------------------------------------------------------ values
 
 float mixValue(float a, float b, float f, int loop) { return a + (b - a) * (f + static_cast<float>(loop)); }
-Vec2 mixValue(const Vec2& a, const Vec2& b, float f, int loop) { return a + (b - a) * (f + static_cast<float>(loop)); }
 Vec3 mixValue(const Vec3& a, const Vec3& b, float f, int loop) { return a + (b - a) * (f + static_cast<float>(loop)); }
-Vec4 mixValue(const Vec4& a, const Vec4& b, float f, int loop) { return a + (b - a) * (f + static_cast<float>(loop)); }
-Color mixValue(const Color& a, const Color& b, float f, int loop) {
-    Vec4 v = mixValue(a.vec(), b.vec(), f, loop);
-    return {v.x, v.y, v.z, v.w};
-}
-Quat mixValue(const Quat& a, const Quat& b, float f, int) {
-    // Along the shorter arc; an overshooting ease swings past the end and back.
-    Quat bb = glm::dot(a, b) < 0 ? -b : b;
-    return glm::normalize(glm::slerp(a, bb, f));
-}
 
 // ------------------------------------------------------------------ core
 

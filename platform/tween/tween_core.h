@@ -63,13 +63,9 @@ protected:
 // The value a fraction f of the way from a to b, plus `loop` whole changes (incremental
 // loops); f may leave 0..1 for overshooting eases.
 float mixValue(float a, float b, float f, int loop);
-Vec2 mixValue(const Vec2& a, const Vec2& b, float f, int loop);
 Vec3 mixValue(const Vec3& a, const Vec3& b, float f, int loop);
-Vec4 mixValue(const Vec4& a, const Vec4& b, float f, int loop);
-Color mixValue(const Color& a, const Color& b, float f, int loop);
-Quat mixValue(const Quat& a, const Quat& b, float f, int loop);
 
-// A value tween over a getter and a setter; T is float, Vec2, Vec3, Vec4, Color or Quat.
+// A value tween over a getter and a setter; T is float or Vec3.
 template <class T>
 class ValueTween : public TweenCore {
 public:

@@ -139,24 +139,6 @@ Tween moveTo(Transform& t, const Vec3& worldPos, float duration) {
                            duration, &t.object());
 }
 
-Tween localMoveTo(Transform& t, const Vec3& localPos, float duration) {
-    Transform* tr = &t;
-    return makeValue<Vec3>([tr] { return tr->localPosition(); }, [tr](const Vec3& v) { tr->setLocalPosition(v); },
-                           localPos, duration, &t.object());
-}
-
-Tween rotateTo(Transform& t, const Quat& worldRot, float duration) {
-    Transform* tr = &t;
-    return makeValue<Quat>([tr] { return tr->rotation(); }, [tr](const Quat& q) { tr->setRotation(q); }, worldRot,
-                           duration, &t.object());
-}
-
-Tween localRotateTo(Transform& t, const Quat& localRot, float duration) {
-    Transform* tr = &t;
-    return makeValue<Quat>([tr] { return tr->localRotation(); }, [tr](const Quat& q) { tr->setLocalRotation(q); },
-                           localRot, duration, &t.object());
-}
-
 Tween scaleTo(Transform& t, const Vec3& scale, float duration) {
     Transform* tr = &t;
     return makeValue<Vec3>([tr] { return tr->localScale(); }, [tr](const Vec3& v) { tr->setLocalScale(v); }, scale,
@@ -185,18 +167,6 @@ Tween tweenFloat(float from, float to, float duration, std::function<void(float)
     return t;
 }
 
-Tween tweenVec2(std::function<Vec2()> get, std::function<void(const Vec2&)> set, const Vec2& to, float duration) {
-    return makeValue<Vec2>(std::move(get), std::move(set), to, duration, nullptr);
-}
-
-Tween tweenVec3(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& to, float duration) {
-    return makeValue<Vec3>(std::move(get), std::move(set), to, duration, nullptr);
-}
-
-Tween tweenColor(std::function<Color()> get, std::function<void(const Color&)> set, const Color& to, float duration) {
-    return makeValue<Color>(std::move(get), std::move(set), to, duration, nullptr);
-}
-
 Sequence sequence() {
     auto core = std::make_shared<detail::SequenceCore>();
     launch(core);
@@ -215,7 +185,5 @@ int killTweens(const Object& target, bool complete) {
     Tweens* sys = Tweens::instance();
     return sys ? sys->kill(target, complete) : 0;
 }
-
-void registerTweenTypes() {}
 
 }  // namespace puff

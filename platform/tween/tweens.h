@@ -45,12 +45,8 @@ private:
     std::vector<std::shared_ptr<detail::TweenCore>> incoming_, waiting_, running_;
 };
 
-// Moves to a world position / a position relative to the parent.
+// Moves to a world position.
 Tween moveTo(Transform& t, const Vec3& worldPos, float duration);
-Tween localMoveTo(Transform& t, const Vec3& localPos, float duration);
-// Turns to a world / local rotation.
-Tween rotateTo(Transform& t, const Quat& worldRot, float duration);
-Tween localRotateTo(Transform& t, const Quat& localRot, float duration);
 // Scales (the local scale).
 Tween scaleTo(Transform& t, const Vec3& scale, float duration);
 Tween scaleTo(Transform& t, float uniformScale, float duration);
@@ -59,9 +55,6 @@ Tween fadeTo(Fadeable& f, float alpha, float duration);
 // Generic tweens over a getter and a setter; tie them to an owner with setTarget.
 Tween tweenFloat(std::function<float()> get, std::function<void(float)> set, float to, float duration);
 Tween tweenFloat(float from, float to, float duration, std::function<void(float)> set);
-Tween tweenVec2(std::function<Vec2()> get, std::function<void(const Vec2&)> set, const Vec2& to, float duration);
-Tween tweenVec3(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& to, float duration);
-Tween tweenColor(std::function<Color()> get, std::function<void(const Color&)> set, const Color& to, float duration);
 // An empty sequence, playing from this frame on.
 Sequence sequence();
 // A tween that only waits (a timer with a callback).
@@ -69,8 +62,5 @@ Tween delayedCall(float seconds, std::function<void()> fn);
 
 // Tweens::instance()->kill(target, complete), or 0 without a system.
 int killTweens(const Object& target, bool complete = false);
-
-// The tween library has no component types; kept for symmetry with the other libraries.
-void registerTweenTypes();
 
 }  // namespace puff

@@ -36,9 +36,6 @@ public:
     Vec2 normalizedPosition() const;
     void setNormalizedPosition(Vec2 v);
     float horizontalNormalizedPosition() const { return normalizedPosition().x; }
-    float verticalNormalizedPosition() const { return normalizedPosition().y; }
-    void setHorizontalNormalizedPosition(float v) { setNormalizedAxis(0, v); }
-    void setVerticalNormalizedPosition(float v) { setNormalizedAxis(1, v); }
     Vec2 velocity() const { return velocity_; }
     void stopMovement() { velocity_ = Vec2(0); }
     bool dragging() const { return dragging_; }

@@ -37,29 +37,31 @@ public:
     void Turn(float deg) {
         heading = angleAxisDeg(deg, kUp) * heading;
         ++turns;
-        invoke("Turn", Random::rangeInclusive(0.1f, 0.5f), Arg(Random::rangeInclusive(-90.0f, 90.0f)));
+        // One draw a statement, so the sequence does not hang on the compiler's argument order.
+        const float delay = Random.rangeInclusive(0.1f, 0.5f);
+        invoke("Turn", delay, Arg(Random.rangeInclusive(-90.0f, 90.0f)));
     }
 
 protected:
     void onStart() override {
-        invoke("Turn", Random::rangeInclusive(0.1f, 0.5f), Arg(30.0f));
+        invoke("Turn", Random.rangeInclusive(0.1f, 0.5f), Arg(30.0f));
         startRoutine(blink());
     }
     void onPhysicsTick() override { transform().translate(heading * speed * Time::delta()); }
     void onFrame() override {
-        if (spawn && Random::value() < 0.05f) {
+        if (spawn && Random.value() < 0.05f) {
             SceneObject& c = scene()->instantiate(*spawn);
             c.transform().setPosition(transform().position());
             last = &c;
         }
-        if (last && Random::value() < 0.03f) scene()->destroy(*last, Random::rangeInclusive(0.0f, 0.3f));
+        if (last && Random.value() < 0.03f) scene()->destroy(*last, Random.rangeInclusive(0.0f, 0.3f));
     }
 
 private:
     Routine blink() {
         for (;;) {
-            co_await seconds(Random::rangeInclusive(0.05f, 0.2f));
-            tint = Color(Random::value(), Random::value(), Random::value());
+            co_await seconds(Random.rangeInclusive(0.05f, 0.2f));
+            tint = Color{Random.value(), Random.value(), Random.value()};  // braces: drawn left to right
         }
     }
 };

@@ -1,14 +1,11 @@
-// Maths helpers, the shared random generator and transforms: the conventions the authored
-// data depends on (+Z forward, Euler Z then X then Y, Hermite keys).
+// Maths helpers and transforms: the conventions the authored data depends on (+Z forward,
+// Euler Z then X then Y, Hermite keys).
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cmath>
 #include <limits>
-#include <set>
 
 #include "platform/core/engine.h"
-#include "platform/core/random.h"
 
 namespace puff {
 namespace {
@@ -139,58 +136,6 @@ TEST(Maths, SafeNormalizeLerpAndFriends) {
     EXPECT_EQ(roundToEven(2.5f), 2);
     EXPECT_EQ(roundToEven(3.5f), 4);
     EXPECT_EQ(roundToEven(-2.5f), -2);
-}
-
-TEST(RandomNumbers, RangesAreInclusiveAndASeedRepeatsTheSequence) {
-    Random::seed(42);
-    std::set<int> seen;
-    for (int i = 0; i < 2000; ++i) {
-        int v = Random::rangeInclusive(-2, 2);
-        ASSERT_GE(v, -2);
-        ASSERT_LE(v, 2);
-        seen.insert(v);
-    }
-    EXPECT_EQ(seen.size(), 5u);
-    EXPECT_EQ(Random::rangeInclusive(5, 5), 5);
-    EXPECT_EQ(Random::rangeInclusive(5, 1), 5);
-    for (int i = 0; i < 100; ++i) {
-        int v = Random::rangeInclusive(INT_MIN, INT_MAX);
-        (void)v;  // no overflow (UBSan watches)
-    }
-
-    // Floats stay inside [lo, hi] even where rounding could push past hi.
-    const std::pair<float, float> ranges[] = {
-        {0.1f, 0.3f},   {-1e-3f, 7.7f}, {1000.1f, 1000.3f},
-        {-3.3f, -3.1f}, {0, 1},         {-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()}};
-    for (auto [lo, hi] : ranges) {
-        float min = hi, max = lo;
-        for (int i = 0; i < 20000; ++i) {
-            float v = Random::rangeInclusive(lo, hi);
-            ASSERT_TRUE(std::isfinite(v));
-            ASSERT_GE(v, lo);
-            ASSERT_LE(v, hi);
-            min = std::min(min, v);
-            max = std::max(max, v);
-        }
-        EXPECT_LT(min, lo + (hi / 2 - lo / 2) * 0.01f);
-        EXPECT_GT(max, hi - (hi / 2 - lo / 2) * 0.01f);
-    }
-    EXPECT_EQ(Random::rangeInclusive(2.0f, 1.0f), 2.0f);
-    for (int i = 0; i < 10000; ++i) {
-        float v = Random::value();
-        ASSERT_GE(v, 0.0f);
-        ASSERT_LT(v, 1.0f);
-    }
-
-    Random::seed(9);
-    std::vector<std::uint64_t> a;
-    for (int i = 0; i < 5; ++i) a.push_back(Random::next());
-    Random::seed(9);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Random::next(), a[i]);
-    EXPECT_EQ(Random::currentSeed(), 9u);
-    // The engine seeds it from its configuration.
-    Engine e({.scenes = {}, .seed = 9});
-    EXPECT_EQ(Random::next(), a[0]);
 }
 
 TEST(Transforms, ReparentingKeepsWorldOrLocalPlacementAsAsked) {

@@ -59,9 +59,9 @@ TEST_F(Roster, TheSameSeedDrawsTheSameGroup) {
         for (auto& e : r.GetEnemyForDificulty(4, 2, 6)) out.push_back(e.Dificulty);
         return out;
     };
-    Random::seed(99);
+    Random.seed(99);
     auto first = ratings();
-    Random::seed(99);
+    Random.seed(99);
     EXPECT_EQ(ratings(), first);
 }
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 #include <set>
 
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/prefs.h"
 #include "platform/prefs/prefs_error.h"
@@ -21,9 +21,9 @@ using test::RawDb;
 using test::TempDir;
 
 std::string randomBytes(std::size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
+    Rng gen(seed);
     std::string s(n, '\0');
-    for (auto& c : s) c = static_cast<char>(gen() & 0xff);
+    for (auto& c : s) c = static_cast<char>(gen.next() & 0xff);
     return s;
 }
 

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <random>
 
+#include "platform/core/random.h"
 #include "tests/prefs/test_files.h"
 #include "tests/storage/storage_fixture.h"
 
@@ -48,9 +48,7 @@ TEST(CoinsCrash, KilledAtRandomMomentsTheStoreIsSoundAndKeepsEveryReportedCredit
     const fs::path file = dir / "prefs.sqlite";
     puff::Prefs::close();  // nothing of the parent's may be open across fork
     xPrefs::UseSalts(testSalts());
-    std::mt19937 rng(20240607);
-    std::uniform_int_distribution<int> reportsBeforeKill(0, 12);
-    std::uniform_int_distribution<int> extraMicros(0, 1500);
+    puff::Rng rng(20240607);
 
     int lastReported = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -66,9 +64,9 @@ TEST(CoinsCrash, KilledAtRandomMomentsTheStoreIsSoundAndKeepsEveryReportedCredit
         close(fds[1]);
 
         int balance = 0;
-        for (int wanted = reportsBeforeKill(rng); wanted > 0 && readInt(fds[0], balance); --wanted)
+        for (int wanted = rng.rangeInclusive(0, 12); wanted > 0 && readInt(fds[0], balance); --wanted)
             lastReported = balance;
-        if (int us = extraMicros(rng); us > 0) usleep(static_cast<useconds_t>(us));
+        if (int us = rng.rangeInclusive(0, 1500); us > 0) usleep(static_cast<useconds_t>(us));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);

@@ -18,7 +18,7 @@ class StorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         xPrefs::UseSalts(testSalts());
-        puff::Random::seed(1234);
+        puff::Random.seed(1234);
         puff::Prefs::openInMemory();
         GamePrefs::OnCoinsRefresgEvent.clear();
     }

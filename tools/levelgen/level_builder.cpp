@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/random.h"
 #include "tools/levelgen/json_layout.h"
 
 namespace levelgen {
@@ -12,6 +13,9 @@ namespace levelgen {
 namespace {
 
 using Json = nlohmann::ordered_json;
+// Every draw from the generator is a statement of its own: the order of two draws inside one
+// expression is the compiler's choice, and the levels must come out the same from every compiler.
+using puff::Rng;
 
 constexpr double kPi = 3.14159265358979323846;
 double rad(double deg) { return deg * kPi / 180.0; }
@@ -54,25 +58,6 @@ Json yaw(double degrees) {
 }
 Json refTo(const std::string& id) { return Json{{"ref", id}}; }
 
-// The generator's own random numbers: the same sequence on every machine and library.
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
-    double next() {  // [0, 1)
-        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return static_cast<double>(z >> 11) / 9007199254740992.0;
-    }
-    double range(double lo, double hi) { return lo + (hi - lo) * next(); }
-    int pick(int n) { return std::min(n - 1, static_cast<int>(next() * n)); }
-    bool chance(double p) { return next() < p; }
-
-private:
-    std::uint64_t s_;
-};
-
 // How wide the stop's view is: enemies stand within this bearing of the way ahead, so the
 // camera, turned to their middle, shows them all on a portrait screen.
 constexpr double kViewBearing = 13;
@@ -99,7 +84,8 @@ double turnFor(const std::string& shape, int index, double currentHeading, Rng& 
     if (shape == "gentle") return side * rng.range(8, 14);
     if (shape == "zigzag") return side * rng.range(24, 30) * (index == 0 ? 0.5 : 1);
     if (shape == "curvy") {
-        double t = rng.range(14, 30) * (rng.chance(0.5) ? 1 : -1);
+        double t = rng.range(14, 30);
+        if (!rng.chance(0.5)) t = -t;
         if (std::abs(currentHeading + t) > 45) t = -t;  // stay roughly on course
         return t;
     }
@@ -240,7 +226,8 @@ Crowd placeArena(const LevelPlan& plan, int arenaIndex, Stop& stop, const EnemyD
     }
     for (const P& e : enemiesAt) stop.keepClear.push_back(e);
     if (a.target) {
-        const double b = (rng.chance(0.5) ? 1 : -1) * rng.range(3, 8);
+        const double side = rng.chance(0.5) ? 1 : -1;
+        const double b = side * rng.range(3, 8);
         const P t = ahead(stop, rng.range(8, 10), b);
         const std::string id = tag + "t";
         c.objects.push_back(instance("templates/level/ShootTarget", t, yawOf(stop.pos - t), id));
@@ -336,7 +323,9 @@ Json scenery(const Route& r, const std::vector<Stop>& stops, const ThemePlan& th
             nextNear = walked + rng.range(3.5, 5.5);
             for (double side : {-1.0, 1.0}) {
                 if (rng.chance(0.3)) continue;
-                const P p = s[i] + right * (side * rng.range(6.5, 12)) + fwd * rng.range(-1.5, 1.5);
+                const double along = rng.range(-1.5, 1.5);
+                const double across = side * rng.range(6.5, 12);
+                const P p = s[i] + right * across + fwd * along;
                 if (nearestSample(r, p) < 5.5 || blocksAView(p, stops, 3) || !inside(p, 2)) continue;
                 const auto& kind = theme.near[static_cast<std::size_t>(rng.pick(static_cast<int>(theme.near.size())))];
                 Json o = instance("templates/level/" + kind, p, rng.range(0, 360));

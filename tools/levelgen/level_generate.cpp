@@ -114,7 +114,7 @@ bool generateLevels(const Plans& plans, std::vector<GeneratedLevel>& out, std::s
         EnemyDraw draw = [&](int difficulty, int lo, int hi, int attempt) {
             // Each arena draws on its own seed, so editing one arena leaves the others alone.
             if (attempt == 0) ++arenaDraws;
-            puff::Random::seed(plan.seed * 131u + static_cast<unsigned>(arenaDraws) + 7919u * static_cast<unsigned>(attempt));
+            puff::Random.seed(plan.seed * 131u + static_cast<unsigned>(arenaDraws) + 7919u * static_cast<unsigned>(attempt));
             std::vector<std::string> kinds;
             for (const EnemyData& e : roster->GetEnemyForDificulty(difficulty, lo, hi))
                 if (e.EnemyTemplate) kinds.push_back(assetPathOf(e.EnemyTemplate->path()));
