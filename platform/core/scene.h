@@ -47,6 +47,13 @@ public:
         return out;
     }
 
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Behaviour;
+    friend class Engine;
+    friend struct SceneTestAccess;
+
     // --- engine side -------------------------------------------------------------------
     // Runs the creation then the enable steps of a batch of freshly made objects (roots of
     // trees), as when a scene loads: every creation step before any enable or start step.
@@ -61,10 +68,8 @@ public:
     void flushDestroyed(double gameTime);
     // Destroys every object not marked to survive: every destruction step runs first.
     void unloadAllButSurvivors();
-    // Objects are adopted into this scene (used when moving survivors).
-    std::size_t behaviourCount() const { return behaviours_.size(); }
 
-    // Internal, for objects and behaviours.
+    // --- for objects and behaviours ------------------------------------------------------
     void onComponentAttached(Component& c);
     void queueStart(Component& c);
     void addDelayed(Behaviour& b, std::string op, double due, Arg arg);
@@ -76,9 +81,7 @@ public:
     void runEnable(SceneObject& root);
     void runDisable(SceneObject& root);
     SceneObject& adopt(std::unique_ptr<SceneObject> o);
-    bool inLoad() const { return loading_ > 0; }
 
-private:
     struct Delayed {
         Ref<Behaviour> target;
         std::string op;
