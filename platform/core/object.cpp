@@ -177,29 +177,7 @@ void SceneObject::refreshActive(bool parentActive) {
         for (auto* c : transform_.children()) c->object().refreshActive(now);
         return;
     }
-    if (now) {
-        // Flags first for the whole subtree, then creation and enable steps.
-        std::vector<SceneObject*> stack{this};
-        while (!stack.empty()) {
-            SceneObject* o = stack.back();
-            stack.pop_back();
-            bool pa = o->transform_.parent() ? o->transform_.parent()->object().activeInHierarchy_ : true;
-            if (o != this && !(pa && o->activeSelf_)) continue;
-            o->activeInHierarchy_ = true;
-            for (auto* c : o->transform_.children()) stack.push_back(&c->object());
-        }
-        scene_->runCreate(*this);
-        scene_->runEnable(*this);
-    } else {
-        scene_->runDisable(*this);
-        std::vector<SceneObject*> stack{this};
-        while (!stack.empty()) {
-            SceneObject* o = stack.back();
-            stack.pop_back();
-            o->activeInHierarchy_ = false;
-            for (auto* c : o->transform_.children()) stack.push_back(&c->object());
-        }
-    }
+    scene_->changeActive(*this, now);
 }
 
 void SceneObject::surviveReload() {
@@ -232,15 +210,9 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (!created_ || !object_->scene() || !object_->activeInHierarchy() || object_->destroying()) return;
-    if (e && !enableState_) {
-        enableState_ = true;
-        onEnable();
-        if (!started_) object_->scene()->queueStart(*this);
-    } else if (!e && enableState_) {
-        enableState_ = false;
-        onDisable();
-    }
+    // Before it is created (also before it is attached) only the flag changes.
+    if (created_)
+        if (Scene* s = object_->scene()) s->onEnabledChanged(*this);
 }
 
 PUFF_DEFINE(Component, void)

@@ -77,10 +77,28 @@ private:
     bool hasDelayed(const Behaviour& b, std::string_view op) const;
     void addRoutine(Behaviour& owner, Routine::Handle h);
     void killRoutinesOf(Behaviour& owner);
+    void onEnabledChanged(Component& c);
+    // Sets the active flags of a tree whose root became active or inactive in the
+    // hierarchy, and runs the steps that follow from it.
+    void changeActive(SceneObject& root, bool active);
+    SceneObject& adopt(std::unique_ptr<SceneObject> o);
+
+    // --- lifecycle steps ------------------------------------------------------------------
+    void createStep(Component& c);
+    void enableStep(Component& c);
+    void startStep(Component& c);
+    void disableStep(Component& c);
+    void destroyStep(Component& c);
+    void leaveStep(Component& c);
+    static Behaviour* asBehaviour(Component& c);
+    template <class F>
+    static void forEachComponent(SceneObject& o, F&& f);
+    void markDestroying(SceneObject& root);
+    void markDestroying(const std::vector<SceneObject*>& tree);
+    void settleActive(SceneObject& root, bool parentActive);
     void runCreate(SceneObject& root);
     void runEnable(SceneObject& root);
     void runDisable(SceneObject& root);
-    SceneObject& adopt(std::unique_ptr<SceneObject> o);
 
     struct Delayed {
         Ref<Behaviour> target;
@@ -120,7 +138,6 @@ private:
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<Delayed>* dueNow_ = nullptr;  // the calls being run; cancelling reaches them too
     bool behavioursDirty_ = false;
-    int loading_ = 0;
     bool resuming_ = false;
 };
 
