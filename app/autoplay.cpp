@@ -128,7 +128,7 @@ struct Autoplay::Impl {
     AutoplayConfig config;
     AutoplayStats stats;
     Rng rng;
-    int hook = 0;
+    puff::HookHandle hook;
     std::shared_ptr<int> token = std::make_shared<int>(0);
 
     puff::Ref<GameManager> run;
@@ -508,9 +508,7 @@ Autoplay::Autoplay(puff::Engine& engine, AutoplayConfig config) : impl_(std::mak
     impl_->hook = engine.addHook(puff::Phase::FrameEnd, [this](float) { impl_->step(); });
 }
 
-Autoplay::~Autoplay() {
-    if (puff::Engine::current() == &impl_->engine) impl_->engine.removeHook(impl_->hook);
-}
+Autoplay::~Autoplay() = default;
 
 const AutoplayStats& Autoplay::stats() const { return impl_->stats; }
 

@@ -11,26 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/hook.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 
 namespace puff {
-
-enum class Phase {
-    FrameBegin,        // input snapshot, SDK callbacks
-    PhysicsTickBegin,  // before the behaviours' physics ticks of one step
-    PhysicsStep,       // the simulation step and its contact callbacks (argument: dt)
-    PhysicsTickEnd,
-    Animation,         // argument: game delta
-    Tweens,            // argument: game delta
-    Camera,            // after late frame ticks
-    UiLayout,
-    Render,
-    FrameEnd,          // after end-of-frame routines and destructions
-    SceneUnloaded,     // after the old scene's objects are gone
-    SceneLoaded,       // after the new scene's creation steps
-    Count
-};
 
 using SceneLoader = std::function<bool(Scene& scene, const std::string& path, std::string& error)>;
 
@@ -50,9 +35,9 @@ public:
     Scene& scene() { return *scene_; }
 
     using Hook = std::function<void(float)>;
-    // Hooks run in the order they were added within a phase.
-    int addHook(Phase p, Hook h);
-    void removeHook(int id);
+    // Hooks run in the order they were added within a phase; the hook runs until the handle
+    // is reset or destroyed.
+    [[nodiscard]] HookHandle addHook(Phase p, Hook h);
 
     void setSceneLoader(SceneLoader loader) { loader_ = std::move(loader); }
     // Loads now (outside a frame): used at start-up. False with a message on failure.
@@ -74,16 +59,8 @@ private:
 
     EngineConfig cfg_;
     std::unique_ptr<Scene> scene_;
-    // Shared so that a hook removed (even by itself) while hooks run stays whole until it
-    // returns; removed entries are only marked then, and erased once no phase is running.
-    struct HookEntry {
-        int id;
-        std::shared_ptr<Hook> fn;
-    };
-    std::vector<HookEntry> hooks_[static_cast<int>(Phase::Count)];
-    int nextHook_ = 1;
-    int runningHooks_ = 0;
-    bool hooksRemoved_ = false;
+    // Shared with the handles, which see it die with the engine.
+    std::shared_ptr<detail::HookTable> hooks_;
     SceneLoader loader_;
     int pendingLoad_ = -1;
     int sceneIndex_ = -1;

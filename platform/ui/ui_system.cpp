@@ -35,8 +35,6 @@ UiSystem::UiSystem(Engine& engine, UiConfig config) : engine_(&engine), config_(
 }
 
 UiSystem::~UiSystem() {
-    if (Engine::current() == engine_)
-        for (int id : hooks_) engine_->removeHook(id);
     if (g_ui == this) g_ui = nullptr;
 }
 
