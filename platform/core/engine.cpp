@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 
@@ -78,13 +79,16 @@ Engine::Engine(EngineConfig cfg)
 }
 
 Engine::~Engine() {
-    scene_.reset();
+    // scene() stays the dying scene while its destruction steps run.
+    delete scene_.get();
+    (void)scene_.release();
     g_current = previous_;
 }
 
 Engine* Engine::current() { return g_current; }
 
 HookHandle Engine::addHook(Phase p, Hook h) {
+    PUFF_ASSERT(p >= Phase::FrameBegin && p < Phase::Count, "no such phase");
     int id = hooks_->nextId++;
     hooks_->lists[static_cast<int>(p)].push_back({id, std::make_shared<Hook>(std::move(h))});
     return HookHandle(hooks_, id);
@@ -103,6 +107,8 @@ void Engine::runHooks(Phase p, float arg) {
 }
 
 bool Engine::loadScene(int index, std::string* error) {
+    // Inside a frame the old scene would be torn down under the passes walking it.
+    PUFF_ASSERT(!inFrame_, "Engine::loadScene inside a frame: use requestLoadScene");
     doLoad(index);
     if (error) *error = lastLoadError_;
     return lastLoadError_.empty();
@@ -143,6 +149,8 @@ void Engine::doLoad(int index) {
 }
 
 void Engine::frame(double realDelta) {
+    PUFF_ASSERT(!inFrame_, "Engine::frame called from inside a frame");
+    inFrame_ = true;
     auto& st = Time::state();
     if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
     st.frame += 1;
@@ -187,6 +195,7 @@ void Engine::frame(double realDelta) {
     scene_->flushDestroyed(st.time);
     if (pendingLoad_ >= 0) doLoad(pendingLoad_);
     runHooks(Phase::FrameEnd, st.unscaledDelta);
+    inFrame_ = false;
 }
 
 void Engine::runFrames(int n, double realDelta) {

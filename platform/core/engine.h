@@ -66,6 +66,7 @@ private:
     int sceneIndex_ = -1;
     std::string lastLoadError_;
     Engine* previous_ = nullptr;
+    bool inFrame_ = false;
 };
 
 }  // namespace puff

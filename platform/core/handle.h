@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/assert.h"
+
 namespace puff {
 
 class Object {
@@ -59,8 +61,18 @@ public:
     }
 
     T* get() const { return ptr_ && detail::slotAlive(index_, gen_) ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // The target, which must be alive (checked in checking builds).
+    T* operator->() const {
+        T* p = get();
+        PUFF_ASSERT(p, "dereferencing an empty Ref (never set, or its target was destroyed)");
+        return p;
+    }
+    T& operator*() const {
+        T* p = get();
+        PUFF_ASSERT(p, "dereferencing an empty Ref (never set, or its target was destroyed)");
+        return *p;
+    }
+    // Whether the target is alive.
     explicit operator bool() const { return get() != nullptr; }
     bool alive() const { return get() != nullptr; }
     void reset(T* p = nullptr) {

@@ -4,7 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
-#include "platform/core/log.h"
+#include "platform/core/assert.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/value_type.h"
@@ -118,14 +118,10 @@ Vec3 Transform::inverseTransformDirection(const Vec3& d) const { return glm::inv
 
 void Transform::setParent(Transform* p, bool keepWorld) {
     if (p == parent_) return;
-    if (p && p->isChildOf(*this)) {
-        log::error("cannot parent '" + owner_->name + "' under its own descendant '" + p->object().name + "'");
-        return;
-    }
-    if (p && p->object().scene() != owner_->scene()) {
-        log::error("cannot parent '" + owner_->name + "' under an object of another scene");
-        return;
-    }
+    PUFF_CHECK_OR_RETURN(!p || !p->isChildOf(*this),
+                         "cannot parent '" + owner_->name + "' under its own descendant '" + p->object().name + "'");
+    PUFF_CHECK_OR_RETURN(!p || p->object().scene() == owner_->scene(),
+                         "cannot parent '" + owner_->name + "' under an object of another scene");
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
@@ -222,10 +218,8 @@ PUFF_DEFINE(Behaviour, Component)
 
 void Behaviour::invoke(std::string_view op, float delay, Arg arg) {
     if (!scene()) return;
-    if (!typeInfo().findOperation(op)) {
-        log::error("invoke: " + typeInfo().name + " has no operation '" + std::string(op) + "'");
-        return;
-    }
+    PUFF_CHECK_OR_RETURN(typeInfo().findOperation(op),
+                         "invoke: " + typeInfo().name + " has no operation '" + std::string(op) + "'");
     scene()->addDelayed(*this, std::string(op), Time::time() + std::max(0.0f, delay), std::move(arg));
 }
 

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "platform/core/assert.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/routine.h"
@@ -28,7 +30,12 @@ public:
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
     std::size_t childCount() const { return children_.size(); }
-    Transform* child(std::size_t i) const { return children_[i]; }
+    // i must be below childCount() (checked in checking builds).
+    Transform* child(std::size_t i) const {
+        PUFF_ASSERT(i < children_.size(), "child index out of range");
+        return children_[i];
+    }
+    // This transform is `ancestor` or lies below it.
     bool isChildOf(const Transform& ancestor) const;
     Transform& root();
 
@@ -94,7 +101,7 @@ public:
     ~SceneObject() override;
 
     std::string name;
-    int layer = 0;
+    int layer = 0;  // 0-31; the physics layers name them
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/core/assert.h"
 #include "platform/core/event.h"
 #include "platform/core/log.h"
 #include "platform/core/template.h"
@@ -18,6 +19,7 @@ long g_routinePass = 0;
 Scene::Scene() = default;
 
 Scene::~Scene() {
+    unloading_ = true;
     // Tear down everything, survivors included, running their destruction steps.
     std::vector<SceneObject*> all;
     for (auto& o : objects_)
@@ -37,6 +39,8 @@ Scene::~Scene() {
 }
 
 SceneObject& Scene::adopt(std::unique_ptr<SceneObject> o) {
+    // It would be in none of the lists being torn down, and outlive the scene it was made in.
+    PUFF_ASSERT(!unloading_, "an object made in a destruction step while the scene unloads");
     o->scene_ = this;
     objects_.push_back(std::move(o));
     return *objects_.back();
@@ -498,6 +502,8 @@ void Scene::flushDestroyed(double now) {
 }
 
 void Scene::unloadAllButSurvivors() {
+    PUFF_ASSERT(!unloading_, "a scene unload started from inside an unload");
+    unloading_ = true;
     std::vector<SceneObject*> doomed;
     for (auto& o : objects_)
         if (o && !o->transform().parent() && !o->survivor_) doomed.push_back(o.get());
@@ -517,6 +523,7 @@ void Scene::unloadAllButSurvivors() {
                    delayed_.end());
     behavioursDirty_ = true;
     compactBehaviours();
+    unloading_ = false;
 }
 
 std::vector<SceneObject*> Scene::roots() const {

@@ -139,6 +139,7 @@ private:
     std::vector<Delayed>* dueNow_ = nullptr;  // the calls being run; cancelling reaches them too
     bool behavioursDirty_ = false;
     bool resuming_ = false;
+    bool unloading_ = false;  // in unloadAllButSurvivors or the destructor
 };
 
 }  // namespace puff

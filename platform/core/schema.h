@@ -30,9 +30,10 @@ enum class FieldKind {
 // Describes one C++ type that can be an authored value, with type-erased operations on it.
 struct ValueType {
     FieldKind kind{};
-    std::string name;                      // for messages: "float", "Ref<Enemy>", "list of int"
-    const ValueType* element = nullptr;    // List
-    const TypeInfo* (*structInfo)() = nullptr;  // Struct
+    std::string name;                      // for messages: "float", "component reference", "list of int"
+    const ValueType* element = nullptr;    // List: the element type
+    const TypeInfo* (*structInfo)() = nullptr;  // Struct: the struct's own schema
+    // Assigns one value of this type to another (every kind).
     void (*copy)(void* dst, const void* src) = nullptr;
     // References (ObjectRef, ComponentRef): set from an object (false when of the wrong type)
     // and read back the object referred to (live or null).
@@ -65,8 +66,8 @@ struct OperationInfo {
 };
 
 struct TypeInfo {
-    std::string name;
-    const TypeInfo* base = nullptr;
+    std::string name;                  // the class name, as data files write it in "type"
+    const TypeInfo* base = nullptr;    // the described base class, null for roots
     bool isComponent = false;
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types and structs
     std::vector<FieldInfo> fields;

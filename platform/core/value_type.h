@@ -88,7 +88,10 @@ ValueType makeValueType() {
         v.name = "list of " + v.element->name;
         v.listSize = [](const void* p) { return static_cast<const T*>(p)->size(); };
         v.listResize = [](void* p, std::size_t n) { static_cast<T*>(p)->resize(n); };
-        v.listAt = [](void* p, std::size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
+        v.listAt = [](void* p, std::size_t i) -> void* {
+            PUFF_ASSERT(i < static_cast<T*>(p)->size(), "list index out of range");
+            return &(*static_cast<T*>(p))[i];
+        };
     } else if constexpr (requires { T::staticType(); }) {
         v.kind = FieldKind::Struct;
         v.structInfo = [] { return &T::staticType(); };
