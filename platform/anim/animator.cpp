@@ -5,7 +5,6 @@
 
 #include "platform/anim/animation_system.h"
 #include "platform/anim/two_bone_ik.h"
-#include "platform/core/find_component.h"
 #include "platform/core/log.h"
 #include "platform/core/template.h"
 #include "platform/core/value_type.h"
@@ -42,8 +41,8 @@ void Animator::onDestroy() { detail::removeAnimator(*this); }
 
 // Through the type tables rather than dynamic_cast: asked for by every parameter access.
 const AnimatorController* Animator::controllerData() const {
-    if (controller && !controller->empty()) return findComponent<AnimatorController>(controller->root());
-    return findComponent<AnimatorController>(object());
+    if (controller && !controller->empty()) return controller->root().get<AnimatorController>();
+    return object().get<AnimatorController>();
 }
 
 bool Animator::ensureReady() {

@@ -21,7 +21,12 @@ class Behaviour;
 struct Contact;
 class Collider;
 
-// Position, rotation and scale relative to the parent; world values are derived and cached.
+template <class T>
+T* componentAs(Component* c);
+
+// Position, rotation and scale relative to the parent; world values are derived and cached
+// until something here or above changes. Y up, +Z forward, +X right; distances in metres.
+// Every object has exactly one, for its whole life.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -122,13 +127,13 @@ public:
     template <class T>
     T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void getAll(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentAs<T>(c.get())) out.push_back(t);
     }
     // On this object or the nearest ancestor.
     template <class T>
@@ -186,6 +191,7 @@ public:
     ~Component() override = default;
 
     virtual const TypeInfo& typeInfo() const = 0;
+    using PuffDescribedType = Component;
     static const TypeInfo& staticType();
     static void describe(Schema<Component>&) {}
 
@@ -226,6 +232,7 @@ private:
 // Game behaviours: components that get ticks, contacts, delayed calls and routines.
 class Behaviour : public Component {
 public:
+    using PuffDescribedType = Behaviour;
     static const TypeInfo& staticType();
     static void describe(Schema<Behaviour>&) {}
 
@@ -253,8 +260,6 @@ public:
     // Destroys the object `delay` seconds of game time from now (0: at the end of the frame).
     void destroyObject(SceneObject& o, float delay = 0);
 
-    Ref<Behaviour> selfRef() { return Ref<Behaviour>(this); }
-
 private:
     friend class Scene;
     static constexpr std::uint8_t kIdlePhysicsTick = 1, kIdleFrame = 2, kIdleLateFrame = 4;
@@ -263,6 +268,21 @@ private:
 };
 
 template <class T>
-Ref<T> refOf(T* p) { return Ref<T>(p); }
+T* componentAs(Component* c) {
+    if (!c) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T> && requires { T::staticType(); }) {
+        static_assert(std::is_same_v<typename T::PuffDescribedType, T>,
+                      "a component type looked up by type needs its own PUFF_TYPE");
+        static const TypeInfo& want = T::staticType();
+        const TypeInfo& have = c->typeInfo();
+        T* found = nullptr;
+        if constexpr (std::is_final_v<T>) found = &have == &want ? static_cast<T*>(c) : nullptr;
+        else found = have.isA(want) ? static_cast<T*>(c) : nullptr;
+        PUFF_ASSERT(found == dynamic_cast<T*>(c), "a type's schema does not name its C++ base (PUFF_DEFINE)");
+        return found;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace puff

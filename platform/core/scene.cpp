@@ -135,7 +135,7 @@ void Scene::leaveStep(Component& c) {
     disableStep(c);
 }
 
-Behaviour* Scene::asBehaviour(Component& c) { return dynamic_cast<Behaviour*>(&c); }
+Behaviour* Scene::asBehaviour(Component& c) { return componentAs<Behaviour>(&c); }
 
 // Components added by a step are visited too (the list is read by index).
 template <class F>

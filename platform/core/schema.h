@@ -175,6 +175,7 @@ const TypeInfo& buildTypeInfo(const char* name) {
 // In a component's class body: PUFF_TYPE(Class) declares staticType() and the virtual typeInfo().
 #define PUFF_TYPE(Class)                             \
 public:                                              \
+    using PuffDescribedType = Class;                 \
     static const ::puff::TypeInfo& staticType();     \
     const ::puff::TypeInfo& typeInfo() const override { return staticType(); }
 
