@@ -39,7 +39,7 @@ void Animator::onDestroy() { detail::removeAnimator(*this); }
 
 // ------------------------------------------------------------------------ controller
 
-// Through the type tables rather than dynamic_cast: asked for by every parameter access.
+// Asked for by every parameter access: on the controller asset's root, else on this object.
 const AnimatorController* Animator::controllerData() const {
     if (controller && !controller->empty()) return controller->root().get<AnimatorController>();
     return object().get<AnimatorController>();
