@@ -82,7 +82,10 @@ int runGame(const Options& o) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
         return 1;
     }
-    puff::parseAdsPolicy(o.ads, adsSettings.policy);
+    if (!puff::parseAdsPolicy(o.ads, adsSettings.policy)) {
+        std::fprintf(stderr, "puffshot: unknown advertisement policy '%s'\n", o.ads.c_str());
+        return 1;
+    }
     adsSettings.windowed = !o.headless;
     puff::StandInAds ads(adsSettings, dataDir());
     puff::ScopedAds useAds(ads);

@@ -72,7 +72,7 @@ public:
     // abort; game code uses requestLoadScene). False, with the message in `error` and the
     // log, when there is no such scene (the current one is kept, nothing unloaded) or the
     // loader refused the file (the old scene is gone by then).
-    bool loadScene(int index, std::string* error = nullptr);
+    [[nodiscard]] bool loadScene(int index, std::string* error = nullptr);
     // Asks for a load at the end of this frame, after its destructions: the way from game
     // code, inside any hook. A later request in the same frame replaces an earlier one; a
     // negative index is refused with an error.

@@ -34,8 +34,8 @@ struct RenderSystemDesc {
 class RenderSystem {
 public:
     // Null with the reason when the renderer or the UI layer cannot start on this window.
-    static std::unique_ptr<RenderSystem> create(Engine& engine, Window& window, std::string& error,
-                                                RenderSystemDesc desc = {});
+    [[nodiscard]] static std::unique_ptr<RenderSystem> create(Engine& engine, Window& window, std::string& error,
+                                                              RenderSystemDesc desc = {});
     ~RenderSystem();
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
