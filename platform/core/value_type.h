@@ -26,7 +26,9 @@
 //
 // Copying (instantiate, templates) assigns every field; references, event targets and
 // references nested in lists and structs that point inside the copied tree are remapped to
-// the copies, the others are kept as they are.
+// the copies, the others are kept as they are. An Event copies its authored listeners only
+// (code listeners belong to the original); a TemplateRef shares the template; a dead
+// reference stays empty.
 #pragma once
 #include <string>
 #include <type_traits>
@@ -61,6 +63,7 @@ ValueType makeValueType() {
     if constexpr (std::is_same_v<T, bool>) {
         v.kind = FieldKind::Bool, v.name = "bool";
     } else if constexpr (std::is_enum_v<T>) {
+        // Read and written through an int, so the enum must be int-sized.
         static_assert(sizeof(T) == sizeof(int), "authored enums are 32-bit");
         v.kind = FieldKind::Int, v.name = "enum", v.isEnum = true;
     } else if constexpr (std::is_same_v<T, int>) {
@@ -114,6 +117,7 @@ ValueType makeValueType() {
             return t ? asObject(t) : nullptr;
         };
     } else if constexpr (IsVector<T>::value) {
+        // Elements are described by their own ValueType, so lists nest.
         using E = typename IsVector<T>::Elem;
         v.kind = FieldKind::List;
         v.element = &valueTypeOf<E>();
@@ -125,6 +129,7 @@ ValueType makeValueType() {
             return &(*static_cast<T*>(p))[i];
         };
     } else if constexpr (requires { T::staticType(); }) {
+        // A PUFF_STRUCT: its fields come from its own schema.
         v.kind = FieldKind::Struct;
         v.structInfo = [] { return &T::staticType(); };
         v.name = "struct";
