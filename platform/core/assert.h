@@ -28,10 +28,10 @@ void checkFailed(const char* file, int line, std::string_view message);
 #define PUFF_ASSERT(cond, msg) static_cast<void>(sizeof(!(cond)))
 #endif
 
-#define PUFF_CHECK_OR_RETURN(cond, msg, ...)                            \
-    do {                                                                \
-        if (!(cond)) {                                                  \
-            ::puff::detail::checkFailed(__FILE__, __LINE__, (msg));     \
-            return __VA_ARGS__;                                         \
-        }                                                               \
+#define PUFF_CHECK_OR_RETURN(cond, msg, ...)                        \
+    do {                                                            \
+        if (!(cond)) {                                              \
+            ::puff::detail::checkFailed(__FILE__, __LINE__, (msg)); \
+            return __VA_ARGS__;                                     \
+        }                                                           \
     } while (0)

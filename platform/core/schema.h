@@ -64,8 +64,8 @@ enum class FieldKind {
 // type by valueTypeOf<T>() (value_type.h) and never freed.
 struct ValueType {
     FieldKind kind{};
-    std::string name;                      // for messages: "float", "component reference", "list of int"
-    const ValueType* element = nullptr;    // List: the element type
+    std::string name;                           // for messages: "float", "component reference", "list of int"
+    const ValueType* element = nullptr;         // List: the element type
     const TypeInfo* (*structInfo)() = nullptr;  // Struct: the struct's own schema
     // Assigns one value of this type to another (every kind).
     void (*copy)(void* dst, const void* src) = nullptr;
@@ -114,8 +114,8 @@ struct OperationInfo {
 
 // The schema of one type: its fields and operations (its own; the base's hang off `base`).
 struct TypeInfo {
-    std::string name;                  // the class name, as data files write it in "type"
-    const TypeInfo* base = nullptr;    // the described base class, null for roots
+    std::string name;                // the class name, as data files write it in "type"
+    const TypeInfo* base = nullptr;  // the described base class, null for roots
     bool isComponent = false;
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types and structs
     std::vector<FieldInfo> fields;
@@ -238,10 +238,10 @@ const TypeInfo& buildTypeInfo(const char* name) {
 // In a component's class body: PUFF_TYPE(Class) declares staticType() and the virtual
 // typeInfo(). Every component class that is looked up by type, named in data or copied needs
 // its own: without one a class answers with its base's schema.
-#define PUFF_TYPE(Class)                             \
-public:                                              \
-    using PuffDescribedType = Class;                 \
-    static const ::puff::TypeInfo& staticType();     \
+#define PUFF_TYPE(Class)                         \
+public:                                          \
+    using PuffDescribedType = Class;             \
+    static const ::puff::TypeInfo& staticType(); \
     const ::puff::TypeInfo& typeInfo() const override { return staticType(); }
 
 // In a serialisable struct's body (a value type with fields, used as a field or list element).
