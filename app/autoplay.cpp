@@ -114,7 +114,7 @@ struct Autoplay::Impl {
     AutoplayConfig config;
     AutoplayStats stats;
     puff::Rng rng;  // its own stream, apart from the game's shared one of the same seed
-    int hook = 0;
+    puff::HookHandle hook;
     std::shared_ptr<int> token = std::make_shared<int>(0);
 
     puff::Ref<GameManager> run;
@@ -494,9 +494,7 @@ Autoplay::Autoplay(puff::Engine& engine, AutoplayConfig config) : impl_(std::mak
     impl_->hook = engine.addHook(puff::Phase::FrameEnd, [this](float) { impl_->step(); });
 }
 
-Autoplay::~Autoplay() {
-    if (puff::Engine::current() == &impl_->engine) impl_->engine.removeHook(impl_->hook);
-}
+Autoplay::~Autoplay() = default;
 
 const AutoplayStats& Autoplay::stats() const { return impl_->stats; }
 

@@ -19,9 +19,7 @@ LevelWatch::LevelWatch(puff::Engine& engine) : engine_(engine) {
     hook_ = engine.addHook(puff::Phase::FrameEnd, [this](float) { frameEnd(); });
 }
 
-LevelWatch::~LevelWatch() {
-    if (puff::Engine::current() == &engine_) engine_.removeHook(hook_);
-}
+LevelWatch::~LevelWatch() = default;
 
 double LevelWatch::levelSeconds() const { return inPlay_ ? puff::Time::time() - startedAt_ : 0; }
 

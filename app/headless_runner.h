@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/hook.h"
+
 namespace puff {
 class Engine;
 }
@@ -50,7 +52,7 @@ private:
     void finish(bool won, const std::string& note);
 
     puff::Engine& engine_;
-    int hook_ = 0;
+    puff::HookHandle hook_;
     const void* run_ = nullptr;  // the run controller being watched (identity only)
     int level_ = 0;
     double startedAt_ = 0;

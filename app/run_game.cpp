@@ -91,7 +91,10 @@ int runGame(const Options& o) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
         return 1;
     }
-    puff::parseAdsPolicy(o.ads, adsSettings.policy);
+    if (!puff::parseAdsPolicy(o.ads, adsSettings.policy)) {
+        std::fprintf(stderr, "puffshot: unknown advertisement policy '%s'\n", o.ads.c_str());
+        return 1;
+    }
     adsSettings.windowed = !o.headless;
     puff::StandInAds ads(adsSettings, dataDir());
     puff::ScopedAds useAds(ads);
@@ -103,9 +106,10 @@ int runGame(const Options& o) {
     if (o.autoplay) bot = std::make_unique<Autoplay>(engine, AutoplayConfig{.seed = o.seed});
     engine.setSceneLoader(puff::data::loadSceneFile);
     ads.setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
-    engine.addHook(puff::Phase::FrameBegin, [&ads](float) { ads.pump(puff::Time::realtime()); });
+    const puff::HookHandle adsPump = puff::pumpEachFrame(engine, ads);
     // Progress is saved whenever a scene loads, and at exit.
-    engine.addHook(puff::Phase::SceneLoaded, [](float) { puff::Prefs::instance().save(); });
+    const puff::HookHandle saveOnLoad =
+        engine.addHook(puff::Phase::SceneLoaded, [](float) { puff::Prefs::instance().save(); });
     if (!engine.loadScene(0, &err)) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
         return 1;

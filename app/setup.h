@@ -7,13 +7,13 @@
 namespace puffapp {
 
 // Finds assets/, reads settings.json and registers every component type data may name.
-bool bootstrapData(const std::string& executable, std::string& error);
+[[nodiscard]] bool bootstrapData(const std::string& executable, std::string& error);
 
 // Reads the tamper-check settings and opens the saved progress in the data directory
 // (`--data-dir`, else the default); false with one clear line in `error`.
-bool openProgress(const std::string& dataDirFlag, std::string& error);
+[[nodiscard]] bool openProgress(const std::string& dataDirFlag, std::string& error);
 // Reads the "ads" section of settings.json (when present) over `out`.
-bool readAdsSettings(puff::StandInSettings& out, std::string& error);
+[[nodiscard]] bool readAdsSettings(puff::StandInSettings& out, std::string& error);
 // The data directory in use once the progress is open.
 const std::string& dataDir();
 

@@ -22,7 +22,7 @@ class WindowLoop {
 public:
     // Opens the window before the game starts. Null with one line in `error` when there is
     // no display or no OpenGL.
-    static std::unique_ptr<WindowLoop> open(const WindowLoopOptions& options, std::string& error);
+    [[nodiscard]] static std::unique_ptr<WindowLoop> open(const WindowLoopOptions& options, std::string& error);
     ~WindowLoop();
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;

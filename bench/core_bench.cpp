@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
+#include "platform/core/scene_test_access.h"
 #include "platform/core/template.h"
 #include "platform/core/value_type.h"
 
@@ -109,7 +110,7 @@ void BM_Instantiate200(benchmark::State& state) {
         benchmark::DoNotOptimize(&copy);
         state.PauseTiming();
         e.scene().destroy(copy);
-        e.scene().flushDestroyed(Time::time());
+        SceneTestAccess::flushDestroyed(e.scene(), Time::time());
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 200);
@@ -122,7 +123,7 @@ void BM_InstantiateAndDestroy200(benchmark::State& state) {
     for (auto _ : state) {
         SceneObject& copy = e.scene().instantiate(t);
         e.scene().destroy(copy);
-        e.scene().flushDestroyed(Time::time());
+        SceneTestAccess::flushDestroyed(e.scene(), Time::time());
     }
 }
 BENCHMARK(BM_InstantiateAndDestroy200)->Unit(benchmark::kMicrosecond);

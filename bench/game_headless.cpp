@@ -62,10 +62,9 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& o) {
     clock_.attachAfter(*engine_);
     if (o.autoplay) bot_ = std::make_unique<puffapp::Autoplay>(*engine_, puffapp::AutoplayConfig{.seed = o.seed, .fire = o.botFires});
     engine_->setSceneLoader(puff::data::loadSceneFile);
-    puff::StandInAds* ads = ads_.get();
-    ads->setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
-    engine_->addHook(puff::Phase::FrameBegin, [ads](float) { ads->pump(puff::Time::realtime()); });
-    engine_->addHook(puff::Phase::SceneLoaded, [](float) { puff::Prefs::instance().save(); });
+    ads_->setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
+    keepHook(puff::pumpEachFrame(*engine_, *ads_));
+    keepHook(engine_->addHook(puff::Phase::SceneLoaded, [](float) { puff::Prefs::instance().save(); }));
     watch_ = std::make_unique<puffapp::LevelWatch>(*engine_);
     if (o.loadGameScene && !engine_->loadScene(0, &err)) fail(err);
 }
@@ -113,9 +112,9 @@ int enemiesWalking(puff::Engine& e) {
 
 int enterFirstArena(HeadlessGame& g, int syringes) {
     puff::Engine& e = g.engine();
-    e.addHook(puff::Phase::FrameBegin, [](float) {
+    g.keepHook(e.addHook(puff::Phase::FrameBegin, [](float) {
         if (Player* p = Player::Instance.get()) p->CurentHealth = 1e6f;
-    });
+    }));
     for (int i = 0; i < 20000 && enemiesWalking(e) == 0; ++i) g.frame();
     g.stopBot();
     startVolley(e.scene(), syringes);

@@ -10,6 +10,7 @@
 
 #include "app/headless_runner.h"
 #include "bench/game_phase_clock.h"
+#include "platform/core/hook.h"
 
 namespace puff {
 class Engine;
@@ -47,6 +48,8 @@ public:
     int play(int levels, int frameLimit = 200000);
 
     puff::Engine& engine() { return *engine_; }
+    // Keeps a hook in the game's frame for as long as the game runs.
+    void keepHook(puff::HookHandle hook) { hooks_.push_back(std::move(hook)); }
     PhaseClock& clock() { return clock_; }
     const std::vector<puffapp::LevelResult>& results() const;
     const std::string& dataDir() const { return dataDir_; }
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<puffapp::GameSystems> systems_;
     std::unique_ptr<puffapp::Autoplay> bot_;
     std::unique_ptr<puffapp::LevelWatch> watch_;
+    std::vector<puff::HookHandle> hooks_;
 };
 
 // The heavy frame of a level: plays (the bot never throwing) until the enemies of the run's

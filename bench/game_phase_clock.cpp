@@ -12,24 +12,24 @@ using puff::Phase;
 
 // Each hook closes the span that ends at it; the part named is where that span belongs.
 void PhaseClock::attachBefore(puff::Engine& e) {
-    e.addHook(Phase::FrameBegin, [this](float) { mark(Part::FrameBegin); });
-    e.addHook(Phase::PhysicsTickBegin, [this](float) {
+    hooks_.push_back(e.addHook(Phase::FrameBegin, [this](float) { mark(Part::FrameBegin); }));
+    hooks_.push_back(e.addHook(Phase::PhysicsTickBegin, [this](float) {
         // Before the first tick of a frame: the start steps ran since the frame began.
         mark(ticksThisFrame_ == 0 ? Part::Starts : Part::TickHooks);
         ++ticksThisFrame_;
         ++ticks_;
-    });
-    e.addHook(Phase::PhysicsStep, [this](float) { mark(Part::PhysicsTicks); });
-    e.addHook(Phase::PhysicsTickEnd, [this](float) { mark(Part::TickHooks); });
-    e.addHook(Phase::Animation, [this](float) {
+    }));
+    hooks_.push_back(e.addHook(Phase::PhysicsStep, [this](float) { mark(Part::PhysicsTicks); }));
+    hooks_.push_back(e.addHook(Phase::PhysicsTickEnd, [this](float) { mark(Part::TickHooks); }));
+    hooks_.push_back(e.addHook(Phase::Animation, [this](float) {
         // Without a physics tick this frame the span also holds the start steps.
         mark(Part::FrameTicks);
-    });
-    e.addHook(Phase::Tweens, [this](float) { mark(Part::Animation); });
-    e.addHook(Phase::Camera, [this](float) { mark(Part::LateTicks); });
-    e.addHook(Phase::UiLayout, [this](float) { mark(Part::Camera); });
-    e.addHook(Phase::Render, [this](float) { mark(Part::UiLayout); });
-    e.addHook(Phase::FrameEnd, [this](float) { mark(Part::EndOfFrame); });
+    }));
+    hooks_.push_back(e.addHook(Phase::Tweens, [this](float) { mark(Part::Animation); }));
+    hooks_.push_back(e.addHook(Phase::Camera, [this](float) { mark(Part::LateTicks); }));
+    hooks_.push_back(e.addHook(Phase::UiLayout, [this](float) { mark(Part::Camera); }));
+    hooks_.push_back(e.addHook(Phase::Render, [this](float) { mark(Part::UiLayout); }));
+    hooks_.push_back(e.addHook(Phase::FrameEnd, [this](float) { mark(Part::EndOfFrame); }));
 }
 
 namespace {
@@ -43,16 +43,16 @@ void PhaseClock::attachAfter(puff::Engine& e) {
         bullet.setInternalTickCallback(&bulletTickStarts, this, true);
         bullet.setInternalTickCallback(&bulletTickEnds, this, false);
     }
-    e.addHook(Phase::FrameBegin, [this](float) { mark(Part::FrameBegin); });
-    e.addHook(Phase::PhysicsTickBegin, [this](float) { mark(Part::TickHooks); });
-    e.addHook(Phase::PhysicsStep, [this](float) { mark(Part::PhysicsOut); });
-    e.addHook(Phase::PhysicsTickEnd, [this](float) { mark(Part::TickHooks); });
-    e.addHook(Phase::Animation, [this](float) { mark(Part::Animation); });
-    e.addHook(Phase::Tweens, [this](float) { mark(Part::Tweens); });
-    e.addHook(Phase::Camera, [this](float) { mark(Part::Camera); });
-    e.addHook(Phase::UiLayout, [this](float) { mark(Part::UiLayout); });
-    e.addHook(Phase::Render, [this](float) { mark(Part::EndOfFrame); });
-    e.addHook(Phase::FrameEnd, [this](float) { mark(Part::EndOfFrame); });
+    hooks_.push_back(e.addHook(Phase::FrameBegin, [this](float) { mark(Part::FrameBegin); }));
+    hooks_.push_back(e.addHook(Phase::PhysicsTickBegin, [this](float) { mark(Part::TickHooks); }));
+    hooks_.push_back(e.addHook(Phase::PhysicsStep, [this](float) { mark(Part::PhysicsOut); }));
+    hooks_.push_back(e.addHook(Phase::PhysicsTickEnd, [this](float) { mark(Part::TickHooks); }));
+    hooks_.push_back(e.addHook(Phase::Animation, [this](float) { mark(Part::Animation); }));
+    hooks_.push_back(e.addHook(Phase::Tweens, [this](float) { mark(Part::Tweens); }));
+    hooks_.push_back(e.addHook(Phase::Camera, [this](float) { mark(Part::Camera); }));
+    hooks_.push_back(e.addHook(Phase::UiLayout, [this](float) { mark(Part::UiLayout); }));
+    hooks_.push_back(e.addHook(Phase::Render, [this](float) { mark(Part::EndOfFrame); }));
+    hooks_.push_back(e.addHook(Phase::FrameEnd, [this](float) { mark(Part::EndOfFrame); }));
 }
 
 void PhaseClock::beginFrame() {

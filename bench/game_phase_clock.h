@@ -5,6 +5,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <vector>
+
+#include "platform/core/hook.h"
 
 namespace puff {
 class Engine;
@@ -61,6 +64,7 @@ private:
     long frames_ = 0, ticks_ = 0;
     int ticksThisFrame_ = 0;
     bool running_ = false;
+    std::vector<puff::HookHandle> hooks_;
 };
 
 }  // namespace gamebench

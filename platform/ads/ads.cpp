@@ -1,6 +1,7 @@
 #include "platform/ads/ads.h"
 
 #include "platform/ads/stand_in_ads.h"
+#include "platform/core/engine.h"
 
 namespace puff {
 namespace {
@@ -20,6 +21,10 @@ AdsSdk* Ads::setInstance(AdsSdk* sdk) {
     AdsSdk* previous = g_installed;
     g_installed = sdk;
     return previous;
+}
+
+HookHandle pumpEachFrame(Engine& engine, AdsSdk& sdk) {
+    return engine.addHook(Phase::FrameBegin, [&sdk](float) { sdk.pump(Time::realtime()); });
 }
 
 }  // namespace puff

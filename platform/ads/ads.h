@@ -3,8 +3,11 @@
 // answers, so code and tests that never set one still get every callback.
 #pragma once
 #include "platform/ads/ads_sdk.h"
+#include "platform/core/hook.h"
 
 namespace puff {
+
+class Engine;
 
 class Ads {
 public:
@@ -25,5 +28,9 @@ public:
 private:
     AdsSdk* previous_;
 };
+
+// Delivers `sdk`'s due callbacks at the start of every frame of `engine` (real time, whatever
+// the time scale), for as long as the handle is kept.
+[[nodiscard]] HookHandle pumpEachFrame(Engine& engine, AdsSdk& sdk);
 
 }  // namespace puff

@@ -18,7 +18,7 @@ namespace puff {
 enum class AdsPolicy { Ready, None, Fail };
 
 // Parses "ready", "none", "fail"; false on anything else.
-bool parseAdsPolicy(std::string_view text, AdsPolicy& out);
+[[nodiscard]] bool parseAdsPolicy(std::string_view text, AdsPolicy& out);
 std::string_view toString(AdsPolicy policy);
 
 // What an SDK-drawn screen currently covers the game with.

@@ -50,7 +50,7 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
 
 private:
-    bool open();
+    [[nodiscard]] bool open();
     void fail(std::string_view what, int err);
 
     std::filesystem::path path_;

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/assert.h"
+
 namespace puff {
 
 using ParamValue = std::variant<std::int32_t, bool, std::string>;
@@ -36,7 +38,10 @@ public:
     bool empty() const { return entries_.empty(); }
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
-    const Entry& operator[](std::size_t i) const { return entries_[i]; }
+    const Entry& operator[](std::size_t i) const {
+        PUFF_ASSERT(i < entries_.size(), "parameter index out of range");
+        return entries_[i];
+    }
 
     friend bool operator==(const Params&, const Params&) = default;
 

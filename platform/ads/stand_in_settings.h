@@ -29,6 +29,7 @@ struct StandInSettings {
 // Reads the JSON object `text` over `out` (keys: policy, windowed, adSeconds, autoResolve,
 // bannerHeight, privacyJurisdiction, consentType; all optional). On a problem returns false
 // with `error` naming `source`, the key and what was expected, and leaves `out` unchanged.
-bool readStandInSettings(std::string_view text, std::string_view source, StandInSettings& out, std::string& error);
+[[nodiscard]] bool readStandInSettings(std::string_view text, std::string_view source, StandInSettings& out,
+                                       std::string& error);
 
 }  // namespace puff

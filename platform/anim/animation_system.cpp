@@ -37,7 +37,6 @@ AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine), previous_(g_
 }
 
 AnimationSystem::~AnimationSystem() {
-    engine_.removeHook(hook_);
     if (g_instance == this) g_instance = previous_;
 }
 

@@ -24,7 +24,7 @@ public:
 
 private:
     Engine& engine_;
-    int hook_ = 0;
+    HookHandle hook_;
     AnimationSystem* previous_ = nullptr;
 };
 

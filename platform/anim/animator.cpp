@@ -5,7 +5,6 @@
 
 #include "platform/anim/animation_system.h"
 #include "platform/anim/two_bone_ik.h"
-#include "platform/core/find_component.h"
 #include "platform/core/log.h"
 #include "platform/core/template.h"
 #include "platform/core/value_type.h"
@@ -40,10 +39,10 @@ void Animator::onDestroy() { detail::removeAnimator(*this); }
 
 // ------------------------------------------------------------------------ controller
 
-// Through the type tables rather than dynamic_cast: asked for by every parameter access.
+// Asked for by every parameter access: on the controller asset's root, else on this object.
 const AnimatorController* Animator::controllerData() const {
-    if (controller && !controller->empty()) return findComponent<AnimatorController>(controller->root());
-    return findComponent<AnimatorController>(object());
+    if (controller && !controller->empty()) return controller->root().get<AnimatorController>();
+    return object().get<AnimatorController>();
 }
 
 bool Animator::ensureReady() {

@@ -140,7 +140,7 @@ PoseMixer::TrackRef PoseMixer::bindTrack(const AnimTrack& track, SceneObject& ro
             ch = 0;
         for (auto& c : target->components()) {
             if (!track.component.empty() && c->typeInfo().name != track.component) continue;
-            auto* ap = dynamic_cast<AnimatedProperty*>(c.get());
+            auto* ap = componentAs<AnimatedProperty>(c.get());
             if (!ap) continue;
             int n = ap->animatedChannels(name);
             if (n <= 0 || ch >= n) continue;

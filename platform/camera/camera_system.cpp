@@ -37,7 +37,6 @@ CameraSystem::CameraSystem(Engine& engine) : engine_(engine), previous_(g_instan
 }
 
 CameraSystem::~CameraSystem() {
-    engine_.removeHook(hook_);
     if (g_instance == this) g_instance = previous_;
 }
 

@@ -20,7 +20,7 @@ public:
 
 private:
     Engine& engine_;
-    int hook_ = 0;
+    HookHandle hook_;
     CameraSystem* previous_ = nullptr;
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 
@@ -12,7 +14,64 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_current) {
+// ---------------------------------------------------------------- hooks
+
+namespace detail {
+// Entries are shared so that a hook removed (even by itself) while hooks run stays whole
+// until it returns; removed entries are only marked then, and erased once no phase runs.
+struct HookTable {
+    struct Entry {
+        int id;
+        std::shared_ptr<Engine::Hook> fn;
+    };
+    std::vector<Entry> lists[static_cast<int>(Phase::Count)];
+    int nextId = 1;
+    int running = 0;
+    bool removed = false;
+
+    void remove(int id) {
+        for (auto& list : lists)
+            for (auto& e : list)
+                if (e.id == id && e.fn) {
+                    e.fn.reset();
+                    removed = true;
+                }
+        sweep();
+    }
+    void sweep() {
+        if (running > 0 || !removed) return;
+        for (auto& list : lists)
+            list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return !e.fn; }), list.end());
+        removed = false;
+    }
+};
+}  // namespace detail
+
+HookHandle::HookHandle(HookHandle&& other) noexcept
+    : table_(std::move(other.table_)), id_(std::exchange(other.id_, 0)) {}
+
+HookHandle& HookHandle::operator=(HookHandle&& other) noexcept {
+    if (this != &other) {
+        reset();
+        table_ = std::move(other.table_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+void HookHandle::reset() {
+    if (id_ == 0) return;
+    if (auto table = table_.lock()) table->remove(id_);
+    table_.reset();
+    id_ = 0;
+}
+
+bool HookHandle::active() const { return id_ != 0 && !table_.expired(); }
+
+// ---------------------------------------------------------------- engine
+
+Engine::Engine(EngineConfig cfg)
+    : cfg_(std::move(cfg)), hooks_(std::make_shared<detail::HookTable>()), previous_(g_current) {
     Time::reset();
     Random.seed(cfg_.seed);
     scene_ = std::make_unique<Scene>();
@@ -20,43 +79,36 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_current) {
 }
 
 Engine::~Engine() {
-    scene_.reset();
+    // scene() stays the dying scene while its destruction steps run.
+    delete scene_.get();
+    (void)scene_.release();
     g_current = previous_;
 }
 
 Engine* Engine::current() { return g_current; }
 
-int Engine::addHook(Phase p, Hook h) {
-    int id = nextHook_++;
-    hooks_[static_cast<int>(p)].push_back({id, std::make_shared<Hook>(std::move(h))});
-    return id;
-}
-
-void Engine::removeHook(int id) {
-    for (auto& list : hooks_)
-        for (auto& e : list)
-            if (e.id == id) {
-                e.fn.reset();
-                hooksRemoved_ = true;
-            }
-    if (runningHooks_ > 0 || !hooksRemoved_) return;
-    for (auto& list : hooks_)
-        list.erase(std::remove_if(list.begin(), list.end(), [](const HookEntry& e) { return !e.fn; }), list.end());
-    hooksRemoved_ = false;
+HookHandle Engine::addHook(Phase p, Hook h) {
+    PUFF_ASSERT(p >= Phase::FrameBegin && p < Phase::Count, "no such phase");
+    int id = hooks_->nextId++;
+    hooks_->lists[static_cast<int>(p)].push_back({id, std::make_shared<Hook>(std::move(h))});
+    return HookHandle(hooks_, id);
 }
 
 void Engine::runHooks(Phase p, float arg) {
-    auto& list = hooks_[static_cast<int>(p)];
-    ++runningHooks_;
+    detail::HookTable& table = *hooks_;
+    auto& list = table.lists[static_cast<int>(p)];
+    ++table.running;
     for (std::size_t i = 0; i < list.size(); ++i) {
         std::shared_ptr<Hook> fn = list[i].fn;  // the list may grow while it runs
         if (fn) (*fn)(arg);
     }
-    --runningHooks_;
-    if (runningHooks_ == 0 && hooksRemoved_) removeHook(0);  // no hook has id 0: this only sweeps
+    --table.running;
+    table.sweep();
 }
 
 bool Engine::loadScene(int index, std::string* error) {
+    // Inside a frame the old scene would be torn down under the passes walking it.
+    PUFF_ASSERT(!inFrame_, "Engine::loadScene inside a frame: use requestLoadScene");
     doLoad(index);
     if (error) *error = lastLoadError_;
     return lastLoadError_.empty();
@@ -97,6 +149,8 @@ void Engine::doLoad(int index) {
 }
 
 void Engine::frame(double realDelta) {
+    PUFF_ASSERT(!inFrame_, "Engine::frame called from inside a frame");
+    inFrame_ = true;
     auto& st = Time::state();
     if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
     st.frame += 1;
@@ -141,6 +195,7 @@ void Engine::frame(double realDelta) {
     scene_->flushDestroyed(st.time);
     if (pendingLoad_ >= 0) doLoad(pendingLoad_);
     runHooks(Phase::FrameEnd, st.unscaledDelta);
+    inFrame_ = false;
 }
 
 void Engine::runFrames(int n, double realDelta) {

@@ -1,6 +1,6 @@
 #include "platform/core/event.h"
 
-#include "platform/core/log.h"
+#include "platform/core/assert.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 
@@ -22,24 +22,20 @@ void Event::raise() {
 
 bool callOperation(Object* target, const std::string& name, const Arg& arg) {
     if (auto* comp = dynamic_cast<Component*>(target)) {
-        if (auto* op = comp->typeInfo().findOperation(name)) {
-            op->call(static_cast<void*>(comp), arg);
-            return true;
-        }
-        log::error(comp->typeInfo().name + " has no operation '" + name + "'");
-        return false;
+        const OperationInfo* op = comp->typeInfo().findOperation(name);
+        PUFF_CHECK_OR_RETURN(op, comp->typeInfo().name + " has no operation '" + name + "'", false);
+        op->call(static_cast<void*>(comp), arg);
+        return true;
     }
     if (auto* obj = dynamic_cast<SceneObject*>(target)) {
-        if (name == "SetActive") {
+        // A scene object's two built-in operations.
+        PUFF_CHECK_OR_RETURN(name == "SetActive" || name == "Destroy",
+                             "scene object '" + obj->name + "' has no operation '" + name + "'", false);
+        if (name == "SetActive")
             obj->setActive(arg.asBool());
-            return true;
-        }
-        if (name == "Destroy") {
-            if (obj->scene()) obj->scene()->destroy(*obj, arg.asFloat());
-            return true;
-        }
-        log::error("scene object '" + obj->name + "' has no operation '" + name + "'");
-        return false;
+        else if (obj->scene())
+            obj->scene()->destroy(*obj, arg.asFloat());
+        return true;
     }
     return false;
 }

@@ -17,7 +17,7 @@ void error(std::string_view msg);
 void setLevel(Level level);
 Level level();
 // Parses "debug", "info", "warning"/"warn", "error", "off"; false on anything else.
-bool parseLevel(std::string_view text, Level& out);
+[[nodiscard]] bool parseLevel(std::string_view text, Level& out);
 
 struct Line {
     Level level;

@@ -4,7 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
-#include "platform/core/log.h"
+#include "platform/core/assert.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/value_type.h"
@@ -118,14 +118,10 @@ Vec3 Transform::inverseTransformDirection(const Vec3& d) const { return glm::inv
 
 void Transform::setParent(Transform* p, bool keepWorld) {
     if (p == parent_) return;
-    if (p && p->isChildOf(*this)) {
-        log::error("cannot parent '" + owner_->name + "' under its own descendant '" + p->object().name + "'");
-        return;
-    }
-    if (p && p->object().scene() != owner_->scene()) {
-        log::error("cannot parent '" + owner_->name + "' under an object of another scene");
-        return;
-    }
+    PUFF_CHECK_OR_RETURN(!p || !p->isChildOf(*this),
+                         "cannot parent '" + owner_->name + "' under its own descendant '" + p->object().name + "'");
+    PUFF_CHECK_OR_RETURN(!p || p->object().scene() == owner_->scene(),
+                         "cannot parent '" + owner_->name + "' under an object of another scene");
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
@@ -177,29 +173,7 @@ void SceneObject::refreshActive(bool parentActive) {
         for (auto* c : transform_.children()) c->object().refreshActive(now);
         return;
     }
-    if (now) {
-        // Flags first for the whole subtree, then creation and enable steps.
-        std::vector<SceneObject*> stack{this};
-        while (!stack.empty()) {
-            SceneObject* o = stack.back();
-            stack.pop_back();
-            bool pa = o->transform_.parent() ? o->transform_.parent()->object().activeInHierarchy_ : true;
-            if (o != this && !(pa && o->activeSelf_)) continue;
-            o->activeInHierarchy_ = true;
-            for (auto* c : o->transform_.children()) stack.push_back(&c->object());
-        }
-        scene_->runCreate(*this);
-        scene_->runEnable(*this);
-    } else {
-        scene_->runDisable(*this);
-        std::vector<SceneObject*> stack{this};
-        while (!stack.empty()) {
-            SceneObject* o = stack.back();
-            stack.pop_back();
-            o->activeInHierarchy_ = false;
-            for (auto* c : o->transform_.children()) stack.push_back(&c->object());
-        }
-    }
+    scene_->changeActive(*this, now);
 }
 
 void SceneObject::surviveReload() {
@@ -232,15 +206,9 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    if (!created_ || !object_->scene() || !object_->activeInHierarchy() || object_->destroying()) return;
-    if (e && !enableState_) {
-        enableState_ = true;
-        onEnable();
-        if (!started_) object_->scene()->queueStart(*this);
-    } else if (!e && enableState_) {
-        enableState_ = false;
-        onDisable();
-    }
+    // Before it is created (also before it is attached) only the flag changes.
+    if (created_)
+        if (Scene* s = object_->scene()) s->onEnabledChanged(*this);
 }
 
 PUFF_DEFINE(Component, void)
@@ -250,10 +218,8 @@ PUFF_DEFINE(Behaviour, Component)
 
 void Behaviour::invoke(std::string_view op, float delay, Arg arg) {
     if (!scene()) return;
-    if (!typeInfo().findOperation(op)) {
-        log::error("invoke: " + typeInfo().name + " has no operation '" + std::string(op) + "'");
-        return;
-    }
+    PUFF_CHECK_OR_RETURN(typeInfo().findOperation(op),
+                         "invoke: " + typeInfo().name + " has no operation '" + std::string(op) + "'");
     scene()->addDelayed(*this, std::string(op), Time::time() + std::max(0.0f, delay), std::move(arg));
 }
 

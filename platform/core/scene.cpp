@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/core/assert.h"
 #include "platform/core/event.h"
 #include "platform/core/log.h"
 #include "platform/core/template.h"
@@ -18,6 +19,7 @@ long g_routinePass = 0;
 Scene::Scene() = default;
 
 Scene::~Scene() {
+    unloading_ = true;
     // Tear down everything, survivors included, running their destruction steps.
     std::vector<SceneObject*> all;
     for (auto& o : objects_)
@@ -26,12 +28,7 @@ Scene::~Scene() {
     for (auto* o : all) {
         std::vector<SceneObject*> tree;
         collectTree(*o, tree);
-        for (auto* t : tree)
-            for (auto& c : t->components_)
-                if (c->created_) {
-                    c->created_ = false;
-                    c->onDestroy();
-                }
+        for (auto* t : tree) forEachComponent(*t, [&](Component& c) { destroyStep(c); });
     }
     for (auto& r : routines_)
         if (r.h) r.h.destroy();  // ended ones too: their frames are freed at the next pass
@@ -42,6 +39,8 @@ Scene::~Scene() {
 }
 
 SceneObject& Scene::adopt(std::unique_ptr<SceneObject> o) {
+    // It would be in none of the lists being torn down, and outlive the scene it was made in.
+    PUFF_ASSERT(!unloading_, "an object made in a destruction step while the scene unloads");
     o->scene_ = this;
     objects_.push_back(std::move(o));
     return *objects_.back();
@@ -91,84 +90,137 @@ std::vector<SceneObject*> Scene::instantiateAll(const Template& t) {
     return roots;
 }
 
+// ---------------------------------------------------------------- lifecycle steps
+// The only places where a component's lifecycle flags change. Every path (a load batch, an
+// instantiation, a run-time addition, activation, enabling, destruction, unload and the
+// scene's own teardown) goes through these.
+
+void Scene::createStep(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    if (auto* b = asBehaviour(c)) addBehaviour(*b);
+    c.onCreate();
+}
+
+void Scene::enableStep(Component& c) {
+    if (!c.created_ || !c.enabled_ || c.enableState_) return;
+    c.enableState_ = true;
+    c.onEnable();
+    queueStart(c);
+}
+
+void Scene::startStep(Component& c) {
+    c.startQueued_ = false;
+    if (c.started_ || !c.isActiveAndEnabled()) return;
+    c.started_ = true;
+    c.onStart();
+}
+
+void Scene::disableStep(Component& c) {
+    if (!c.enableState_) return;
+    c.enableState_ = false;
+    c.onDisable();
+}
+
+void Scene::destroyStep(Component& c) {
+    if (!c.created_) return;
+    c.created_ = false;
+    c.onDestroy();
+}
+
+// Leaving the active tree (deactivation or destruction) also ends the behaviour's routines,
+// whether or not it was enabled.
+void Scene::leaveStep(Component& c) {
+    if (auto* b = asBehaviour(c)) killRoutinesOf(*b);
+    disableStep(c);
+}
+
+Behaviour* Scene::asBehaviour(Component& c) { return componentAs<Behaviour>(&c); }
+
+// Components added by a step are visited too (the list is read by index).
+template <class F>
+void Scene::forEachComponent(SceneObject& o, F&& f) {
+    for (std::size_t i = 0; i < o.components_.size(); ++i) f(*o.components_[i]);
+}
+
+void Scene::markDestroying(const std::vector<SceneObject*>& tree) {
+    for (auto* t : tree) t->destroying_ = true;
+}
+
+void Scene::markDestroying(SceneObject& root) {
+    std::vector<SceneObject*> tree;
+    collectTree(root, tree);
+    markDestroying(tree);
+}
+
+// ---------------------------------------------------------------- activation
+
+void Scene::settleActive(SceneObject& root, bool parentActive) {
+    std::vector<SceneObject*> tree;
+    collectTree(root, tree);
+    for (auto* o : tree) {
+        bool p = o == &root ? parentActive : o->transform().parent()->object().activeInHierarchy_;
+        o->activeInHierarchy_ = p && o->activeSelf_;
+    }
+}
+
 void Scene::activateBatch(const std::vector<SceneObject*>& roots) {
-    ++loading_;
     std::vector<SceneObject*> active;
     for (auto* r : roots) {
-        bool pa = r->transform().parent() ? r->transform().parent()->object().activeInHierarchy() : true;
-        std::vector<SceneObject*> tree;
-        collectTree(*r, tree);
-        for (auto* o : tree) {
-            bool p = o == r ? pa : o->transform().parent()->object().activeInHierarchy_;
-            o->activeInHierarchy_ = p && o->activeSelf_;
-        }
+        settleActive(*r, r->transform().parent() ? r->transform().parent()->object().activeInHierarchy() : true);
         if (r->activeInHierarchy_) active.push_back(r);
     }
-    --loading_;
     for (auto* r : active) runCreate(*r);
     for (auto* r : active)
         if (r->activeInHierarchy_) runEnable(*r);
 }
 
+void Scene::changeActive(SceneObject& root, bool active) {
+    if (active) {
+        // Flags first for the whole tree, then creation and enable steps.
+        settleActive(root, true);
+        runCreate(root);
+        runEnable(root);
+    } else {
+        runDisable(root);
+        settleActive(root, false);
+    }
+}
+
 void Scene::onComponentAttached(Component& c) {
-    if (loading_ > 0) return;
     SceneObject& o = c.object();
     if (!o.activeInHierarchy() || o.destroying()) return;
-    if (!c.created_) {
-        c.created_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) addBehaviour(*b);
-        c.onCreate();
-    }
-    if (c.enabled_ && !c.enableState_ && o.activeInHierarchy() && !o.destroying()) {
-        c.enableState_ = true;
-        c.onEnable();
-        queueStart(c);
-    }
+    createStep(c);
+    if (o.activeInHierarchy() && !o.destroying()) enableStep(c);
+}
+
+void Scene::onEnabledChanged(Component& c) {
+    if (!c.created_ || !c.object().activeInHierarchy() || c.object().destroying()) return;
+    if (c.enabled_)
+        enableStep(c);
+    else
+        disableStep(c);
 }
 
 void Scene::runCreate(SceneObject& root) {
     std::vector<SceneObject*> tree;
     collectTree(root, tree);
-    for (auto* o : tree) {
-        if (!o->activeInHierarchy_ || o->destroying_) continue;
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (c->created_) continue;
-            c->created_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) addBehaviour(*b);
-            c->onCreate();
-        }
-    }
+    for (auto* o : tree)
+        if (o->activeInHierarchy_ && !o->destroying_) forEachComponent(*o, [&](Component& c) { createStep(c); });
 }
 
 void Scene::runEnable(SceneObject& root) {
     std::vector<SceneObject*> tree;
     collectTree(root, tree);
-    for (auto* o : tree) {
-        if (!o->activeInHierarchy_ || o->destroying_) continue;
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (!c->created_ || !c->enabled_ || c->enableState_) continue;
-            c->enableState_ = true;
-            c->onEnable();
-            queueStart(*c);
-        }
-    }
+    for (auto* o : tree)
+        if (o->activeInHierarchy_ && !o->destroying_) forEachComponent(*o, [&](Component& c) { enableStep(c); });
 }
 
 void Scene::runDisable(SceneObject& root) {
     std::vector<SceneObject*> tree;
     collectTree(root, tree);
-    for (auto* o : tree) {
-        if (!o->activeInHierarchy_) continue;
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (auto* b = dynamic_cast<Behaviour*>(c)) killRoutinesOf(*b);
-            if (!c->enableState_) continue;
-            c->enableState_ = false;
-            c->onDisable();
-        }
-    }
+    for (auto* o : tree)
+        if (o->activeInHierarchy_) forEachComponent(*o, [&](Component& c) { leaveStep(c); });
 }
 
 void Scene::queueStart(Component& c) {
@@ -179,14 +231,8 @@ void Scene::queueStart(Component& c) {
 
 void Scene::runStarts() {
     if (starts_.empty()) return;
-    for (std::size_t i = 0; i < starts_.size(); ++i) {
-        Component* c = starts_[i].get();
-        if (!c) continue;
-        c->startQueued_ = false;
-        if (c->started_ || !c->isActiveAndEnabled()) continue;
-        c->started_ = true;
-        c->onStart();
-    }
+    for (std::size_t i = 0; i < starts_.size(); ++i)
+        if (Component* c = starts_[i].get()) startStep(*c);
     starts_.clear();
 }
 
@@ -359,9 +405,7 @@ void Scene::destroy(SceneObject& o, float delay) {
         timedDestroy_.push_back({Ref<SceneObject>(&o), Time::time() + delay});
         return;
     }
-    std::vector<SceneObject*> tree;
-    collectTree(o, tree);
-    for (auto* t : tree) t->destroying_ = true;
+    markDestroying(o);
     toDestroy_.push_back(Ref<SceneObject>(&o));
 }
 
@@ -371,26 +415,12 @@ void Scene::destroy(Component& c) {
 }
 
 void Scene::destroyNow(SceneObject& o) {
+    // Every disable step of the tree before any destruction step.
     std::vector<SceneObject*> tree;
     collectTree(o, tree);
-    for (auto* t : tree) t->destroying_ = true;
-    for (auto* t : tree)
-        for (std::size_t i = 0; i < t->components_.size(); ++i) {
-            Component* c = t->components_[i].get();
-            if (auto* b = dynamic_cast<Behaviour*>(c)) killRoutinesOf(*b);
-            if (c->enableState_) {
-                c->enableState_ = false;
-                c->onDisable();
-            }
-        }
-    for (auto* t : tree)
-        for (std::size_t i = 0; i < t->components_.size(); ++i) {
-            Component* c = t->components_[i].get();
-            if (c->created_) {
-                c->created_ = false;
-                c->onDestroy();
-            }
-        }
+    markDestroying(tree);
+    for (auto* t : tree) forEachComponent(*t, [&](Component& c) { leaveStep(c); });
+    for (auto* t : tree) forEachComponent(*t, [&](Component& c) { destroyStep(c); });
     // Detach and free, deepest first.
     if (auto* p = o.transform().parent()) {
         auto& sib = p->children_;
@@ -447,20 +477,13 @@ void Scene::flushDestroyed(double now) {
         for (auto& r : list) {
             Component* c = r.get();
             if (!c) continue;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
-                killRoutinesOf(*b);
+            if (auto* b = asBehaviour(*c)) {
                 auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
                 if (it != behaviours_.end()) *it = nullptr;
                 behavioursDirty_ = true;
             }
-            if (c->enableState_) {
-                c->enableState_ = false;
-                c->onDisable();
-            }
-            if (c->created_) {
-                c->created_ = false;
-                c->onDestroy();
-            }
+            leaveStep(*c);
+            destroyStep(*c);
             auto& comps = c->object().components_;
             for (auto it = comps.begin(); it != comps.end(); ++it)
                 if (it->get() == c) {
@@ -479,15 +502,13 @@ void Scene::flushDestroyed(double now) {
 }
 
 void Scene::unloadAllButSurvivors() {
+    PUFF_ASSERT(!unloading_, "a scene unload started from inside an unload");
+    unloading_ = true;
     std::vector<SceneObject*> doomed;
     for (auto& o : objects_)
         if (o && !o->transform().parent() && !o->survivor_) doomed.push_back(o.get());
     // Every destruction step of the old scene before anything else happens.
-    for (auto* o : doomed) {
-        std::vector<SceneObject*> tree;
-        collectTree(*o, tree);
-        for (auto* t : tree) t->destroying_ = true;
-    }
+    for (auto* o : doomed) markDestroying(*o);
     for (auto* o : doomed) destroyNow(*o);
     // Survivors keep their scheduled and requested destructions; the rest point at the dead.
     auto dead = [](const auto& r) { return !r; };
@@ -502,6 +523,7 @@ void Scene::unloadAllButSurvivors() {
                    delayed_.end());
     behavioursDirty_ = true;
     compactBehaviours();
+    unloading_ = false;
 }
 
 std::vector<SceneObject*> Scene::roots() const {

@@ -1,5 +1,16 @@
-// The scene: owns the live objects, runs the lifecycle steps, the delayed calls, the
-// routines and the deferred destructions.
+// The scene: owns the live objects, runs their lifecycle steps, the tick passes, the
+// delayed calls, the routines and the deferred destructions.
+//
+// Game code uses the public part: making objects (createObject, instantiate), destroying
+// them (destroy, deferred to the end of the frame) and looking them up. The passes that make
+// up a frame are private: the Engine runs them in its frame order (engine.h), and objects and
+// behaviours reach the rest through SceneObject, Component and Behaviour. Tests that must run
+// one pass on its own use SceneTestAccess (scene_test_access.h).
+//
+// Every public call is safe inside any hook (creation, enable, disable, start, ticks, physics
+// callbacks, delayed calls, routines, destruction), with one exception: a destruction step
+// that runs while the scene unloads (a scene load, or the engine's end) must not make
+// objects, which would outlive the scene (checking builds abort).
 #pragma once
 #include <deque>
 #include <memory>
@@ -19,26 +30,45 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // A new empty active object (a child of `parent` keeping local zero placement).
+    // A new empty active object (a child of `parent` keeping local zero placement; inactive
+    // in the hierarchy under an inactive parent). No step runs: it has no components yet.
     SceneObject& createObject(std::string name, Transform* parent = nullptr);
 
     // Copies of a template's tree or of a live object's tree, with references inside the
-    // tree remapped to the copies. The copy's creation and enable steps run before this
-    // returns. With a parent the copy is placed by its local values under it; without one,
-    // a copy of a live child object keeps the original's world placement.
+    // tree remapped to the copies (see value_type.h for what a copy carries). The copy is one
+    // load batch: when it is active in the hierarchy, every creation step of the copy runs,
+    // then every enable step, before this returns; starts come before the copies' first
+    // ticks. A copy of an inactive original, or under an inactive parent, waits for its
+    // activation. With a parent the copy is placed by its local values under it; without one,
+    // a copy of a live child object keeps the original's world placement. Returns the root.
     SceneObject& instantiate(const Template& t, Transform* parent = nullptr);
     SceneObject& instantiate(const SceneObject& original, Transform* parent = nullptr);
-    // Copies every root of a template (a scene file) as one batch; returns the copied roots.
+    // Copies every root of a template (a scene file) as one batch (every creation step of
+    // every root before any enable step, references between the roots remapped); returns the
+    // copied roots in file order. The scene loader calls this.
     std::vector<SceneObject*> instantiateAll(const Template& t);
 
-    // Deferred to the end of the frame; children die with their parent.
+    // Destroys the object and everything below it at the end of the frame (after the
+    // end-of-frame routines): every disable step of the tree, then every destruction step,
+    // then the objects are freed and every handle to them reads empty. From the request on
+    // the tree counts as destroying (see SceneObject::destroying). With a delay (game
+    // seconds) nothing changes until it falls due: the first end-of-frame pass after that
+    // destroys it. Asking for an object already going, or for an object of another scene or a
+    // template, does nothing.
     void destroy(SceneObject& o, float delayGameSeconds = 0);
+    // Removes one component at the end of the frame (its routines end, then its disable step
+    // if it was enabled, then its destruction step); until then it goes on ticking. The
+    // object and its other components stay.
     void destroy(Component& c);
 
-    // Every live root object, in creation order.
+    // Every root object not being destroyed, in creation order.
     std::vector<SceneObject*> roots() const;
-    // Every object in creation order; entries of objects destroyed this frame may be null.
+    // Every object in creation order, destroying ones included; during the end-of-frame
+    // destructions entries of objects already freed are null.
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    // Every component that is a T (see SceneObject::get) on objects not being destroyed and,
+    // unless asked, active in the hierarchy; disabled components included. In creation
+    // order of their objects.
     template <class T>
     std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;
@@ -47,55 +77,103 @@ public:
         return out;
     }
 
-    // --- engine side -------------------------------------------------------------------
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Behaviour;
+    friend class Engine;
+    friend struct SceneTestAccess;
+
+    // --- engine side: the passes of a frame, in the order Engine::frame runs them -------
     // Runs the creation then the enable steps of a batch of freshly made objects (roots of
     // trees), as when a scene loads: every creation step before any enable or start step.
+    // Inactive trees of the batch wait for their activation.
     void activateBatch(const std::vector<SceneObject*>& roots);
+    // The start steps queued so far (and those queued by them), in queue order.
     void runStarts();
+    // One tick of every started, active and enabled behaviour that overrides it, in creation
+    // order; behaviours made during the pass wait for the next one.
     void physicsTickBehaviours();
     void frameTickBehaviours();
     void lateFrameTickBehaviours();
+    // The delayed calls due by `gameTime` and made before this pass began.
     void runDelayedCalls(double gameTime);
+    // Resumes the routines whose wait is over: the frame pass (after the frame ticks) or the
+    // end-of-frame pass.
     void resumeRoutines(bool endOfFramePass);
-    // Destroys what fell due: objects asked for this frame and delayed destructions.
+    // Destroys what fell due: objects and components asked for this frame, and delayed
+    // destructions due by `gameTime`; requests made by the destruction steps go in the same
+    // pass.
     void flushDestroyed(double gameTime);
-    // Destroys every object not marked to survive: every destruction step runs first.
+    // The first half of a scene load: destroys every object not marked to survive, every
+    // destruction step of the old scene before anything else happens. Survivors keep their
+    // starts, delayed calls, routines and scheduled destructions.
     void unloadAllButSurvivors();
-    // Objects are adopted into this scene (used when moving survivors).
-    std::size_t behaviourCount() const { return behaviours_.size(); }
 
-    // Internal, for objects and behaviours.
+    // --- for objects and behaviours --------------------------------------------------------
+    // A component was attached: on an active object it is created and enabled at once.
     void onComponentAttached(Component& c);
+    // Queues the start step of a component that has not started (once).
     void queueStart(Component& c);
+    // Delayed calls (Behaviour::invoke and friends); an empty op means every operation.
     void addDelayed(Behaviour& b, std::string op, double due, Arg arg);
     void cancelDelayed(const Behaviour& b, std::string_view op);
     bool hasDelayed(const Behaviour& b, std::string_view op) const;
+    // Takes a routine over and runs it to its first wait.
     void addRoutine(Behaviour& owner, Routine::Handle h);
+    // Ends the owner's routines; one that is running goes on to its next wait.
     void killRoutinesOf(Behaviour& owner);
+    // Component::setEnabled changed the flag of a created component.
+    void onEnabledChanged(Component& c);
+    // Sets the active flags of a tree whose root became active or inactive in the
+    // hierarchy, and runs the steps that follow from it.
+    void changeActive(SceneObject& root, bool active);
+    // Takes ownership of an object made outside (a copy, or a test's prototype) as a root
+    // or where its parent put it.
+    SceneObject& adopt(std::unique_ptr<SceneObject> o);
+
+    // --- lifecycle steps ---------------------------------------------------------------------
+    // One function per step of one component, the only code that flips its lifecycle flags;
+    // each does nothing when the step does not apply (already created, not enabled, ...).
+    void createStep(Component& c);
+    void enableStep(Component& c);
+    void startStep(Component& c);
+    void disableStep(Component& c);
+    void destroyStep(Component& c);
+    // Leaving the active tree (deactivation or destruction): ends a behaviour's routines,
+    // then the disable step.
+    void leaveStep(Component& c);
+    static Behaviour* asBehaviour(Component& c);
+    template <class F>
+    static void forEachComponent(SceneObject& o, F&& f);
+    void markDestroying(SceneObject& root);
+    void markDestroying(const std::vector<SceneObject*>& tree);
+    // Sets activeInHierarchy of every object of the tree from its own flag and its parent's.
+    void settleActive(SceneObject& root, bool parentActive);
+    // A step over a tree: every active object not being destroyed (runDisable: every active
+    // one), depth first, components in order.
     void runCreate(SceneObject& root);
     void runEnable(SceneObject& root);
     void runDisable(SceneObject& root);
-    SceneObject& adopt(std::unique_ptr<SceneObject> o);
-    bool inLoad() const { return loading_ > 0; }
 
-private:
     struct Delayed {
-        Ref<Behaviour> target;
+        Ref<Behaviour> target;  // emptied when cancelled
         std::string op;
-        double due;
-        std::uint64_t seq;
+        double due;         // game time
+        std::uint64_t seq;  // order made; calls made during a pass wait for the next
         Arg arg;
     };
     struct RoutineEntry {
-        Routine::Handle h;
+        Routine::Handle h;  // null once the frame is freed
         Ref<Behaviour> owner;
-        Behaviour* ownerRaw;
-        bool dead = false;
+        Behaviour* ownerRaw;  // for matching while the owner is being destroyed
+        bool dead = false;    // ended; the frame is freed once it is not running
     };
     struct TimedDestroy {
         Ref<SceneObject> target;
-        double due;
+        double due;  // game time
     };
+    // Runs the tree's disable and destruction steps, detaches it and frees it.
     void destroyNow(SceneObject& o);
     void collectTree(SceneObject& o, std::vector<SceneObject*>& out);
     void resume(RoutineEntry& e);
@@ -117,8 +195,8 @@ private:
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<Delayed>* dueNow_ = nullptr;  // the calls being run; cancelling reaches them too
     bool behavioursDirty_ = false;
-    int loading_ = 0;
     bool resuming_ = false;
+    bool unloading_ = false;  // in unloadAllButSurvivors or the destructor
 };
 
 }  // namespace puff

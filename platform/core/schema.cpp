@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/log.h"
+#include "platform/core/assert.h"
 #include "platform/core/object.h"
 
 namespace puff {
@@ -43,10 +43,7 @@ void TypeRegistry::add(const TypeInfo& info) {
     auto& r = registry();
     for (auto* t : r) {
         if (t == &info) return;
-        if (t->name == info.name) {
-            log::error("type registered twice: " + info.name);
-            return;
-        }
+        PUFF_CHECK_OR_RETURN(t->name != info.name, "type registered twice: " + info.name);
     }
     r.push_back(&info);
 }

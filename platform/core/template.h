@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/assert.h"
 #include "platform/core/object.h"
 
 namespace puff {
@@ -17,7 +18,10 @@ public:
     Template& operator=(const Template&) = delete;
 
     const std::string& path() const { return path_; }
-    SceneObject& root() const { return *objects_.front(); }
+    SceneObject& root() const {
+        PUFF_ASSERT(!objects_.empty(), "the root of an empty template");
+        return *objects_.front();
+    }
     // Every object without a parent, in file order (scene files have several).
     std::vector<SceneObject*> roots() const;
     bool empty() const { return objects_.empty(); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/routine.h"
 
@@ -37,10 +38,7 @@ double Time::realtime() { return g_state.real; }
 double Time::sinceSceneLoad() { return time() - g_state.sceneLoadTime; }
 float Time::scale() { return g_state.scale; }
 void Time::setScale(float s) {
-    if (!std::isfinite(s)) {
-        log::error("time scale must be a finite number; kept " + std::to_string(g_state.scale));
-        return;
-    }
+    PUFF_CHECK_OR_RETURN(std::isfinite(s), "time scale must be a finite number; kept " + std::to_string(g_state.scale));
     g_state.scale = s < 0 ? 0 : s;
 }
 long Time::frameCount() { return g_state.frame; }

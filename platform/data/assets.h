@@ -23,16 +23,16 @@ void setLayerNames(const std::array<std::string, 32>& names);
 int layerNumber(const std::string& name);  // -1 when unknown
 
 // Loads (and caches) a template asset. Null with `error` set when the file is refused.
-TemplateRef loadTemplate(const std::string& assetPath, std::string& error);
+[[nodiscard]] TemplateRef loadTemplate(const std::string& assetPath, std::string& error);
 // Builds a template from JSON text without caching (`label` names it in messages).
-TemplateRef buildTemplate(const std::string& jsonText, const std::string& label, std::string& error);
+[[nodiscard]] TemplateRef buildTemplate(const std::string& jsonText, const std::string& label, std::string& error);
 void clearTemplateCache();
 
 // The engine's scene loader: a scene file is {"objects": [...]}, every root instantiated as
 // one batch.
-bool loadSceneFile(Scene& scene, const std::string& assetPath, std::string& error);
+[[nodiscard]] bool loadSceneFile(Scene& scene, const std::string& assetPath, std::string& error);
 
 // Checks one file (a scene, template, level or data asset); every problem goes to `problems`.
-bool validateFile(const std::string& filePath, std::vector<std::string>& problems);
+[[nodiscard]] bool validateFile(const std::string& filePath, std::vector<std::string>& problems);
 
 }  // namespace puff::data

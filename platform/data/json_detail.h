@@ -6,7 +6,9 @@
 #include "platform/core/template.h"
 
 namespace puff::data {
-bool readFile(const std::string& file, std::string& out, std::string& error);
-bool parseJson(const std::string& text, const std::string& label, nlohmann::json& out, std::string& error);
-TemplateRef buildFromJson(const nlohmann::json& root, const std::string& label, std::string& error, bool scene);
+[[nodiscard]] bool readFile(const std::string& file, std::string& out, std::string& error);
+[[nodiscard]] bool parseJson(const std::string& text, const std::string& label, nlohmann::json& out,
+                             std::string& error);
+[[nodiscard]] TemplateRef buildFromJson(const nlohmann::json& root, const std::string& label, std::string& error,
+                                        bool scene);
 }  // namespace puff::data

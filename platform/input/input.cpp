@@ -35,8 +35,6 @@ Input::Input(Engine& engine, int screenWidth, int screenHeight)
 }
 
 Input::~Input() {
-    if (Engine::current() == engine_)
-        for (int id : hooks_) engine_->removeHook(id);
     if (g_input == this) g_input = nullptr;
 }
 

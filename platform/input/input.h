@@ -25,6 +25,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/hook.h"
 #include "platform/core/math.h"
 
 namespace puff {
@@ -164,7 +165,7 @@ private:
     static void trimClicks(std::deque<MouseTransition>& pending);
 
     Engine* engine_;
-    int hooks_[3] = {};
+    HookHandle hooks_[3];
     int screenW_, screenH_;
     long lastFrame_ = -1;
 

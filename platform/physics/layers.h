@@ -53,7 +53,7 @@ std::uint64_t version();
 // optional; "layers" replaces the whole name table and "noCollisions" the whole matrix. On a
 // problem returns false with `error` naming `source`, the key and what was wrong, and
 // leaves the table unchanged.
-bool load(std::string_view jsonText, std::string_view source, std::string& error);
+[[nodiscard]] bool load(std::string_view jsonText, std::string_view source, std::string& error);
 // Back to the built-in table (the same as assets/settings.json).
 void resetToDefaults();
 

@@ -39,9 +39,7 @@ PhysicsWorld::PhysicsWorld(Engine* engine) : impl_(std::make_unique<detail::Worl
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    if (engine_ && Engine::current() == engine_)
-        for (int h : hooks_)
-            if (h) engine_->removeHook(h);
+    for (auto& h : hooks_) h.reset();
     impl_.reset();
     if (g_world == this) {
         g_world = nullptr;
@@ -54,9 +52,6 @@ PhysicsWorld* PhysicsWorld::instance() { return g_world; }
 
 void PhysicsWorld::attach(Engine& engine) {
     if (engine_ == &engine) return;
-    if (engine_ && Engine::current() == engine_)
-        for (int& h : hooks_)
-            if (h) engine_->removeHook(h), h = 0;
     engine_ = &engine;
     hooks_[0] = engine.addHook(Phase::PhysicsStep, [this](float dt) { step(dt); });
     // After the frame's destructions: leave a clean world for the next frame's queries.

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "platform/core/hook.h"
 #include "platform/core/math.h"
 #include "platform/core/signal.h"
 
@@ -63,7 +64,7 @@ public:
 private:
     std::unique_ptr<detail::WorldImpl> impl_;
     Engine* engine_ = nullptr;
-    int hooks_[2] = {0, 0};
+    HookHandle hooks_[2];
 };
 
 void registerPhysicsTypes();

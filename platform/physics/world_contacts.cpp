@@ -98,7 +98,7 @@ void tell(WorldImpl& w, SceneObject& target, const ColliderSlot& self, std::uint
     auto& list = w.receivers;
     list.clear();
     for (const auto& comp : target.components())
-        if (auto* b = dynamic_cast<Behaviour*>(comp.get())) list.emplace_back(b);
+        if (auto* b = componentAs<Behaviour>(comp.get())) list.emplace_back(b);
     for (auto& ref : list) {
         if (!w.live(&self, selfId) || !w.live(&other, otherId)) return;
         Behaviour* b = ref.get();

@@ -55,8 +55,8 @@ public:
 
     // ---- stores of their own (tools, tests, benchmarks)
 
-    static std::unique_ptr<Prefs> openFile(const std::filesystem::path& dataDir);
-    static std::unique_ptr<Prefs> inMemory();
+    [[nodiscard]] static std::unique_ptr<Prefs> openFile(const std::filesystem::path& dataDir);
+    [[nodiscard]] static std::unique_ptr<Prefs> inMemory();
     // The file name inside the data directory.
     static constexpr const char* kFileName = "prefs.sqlite";
 

@@ -19,7 +19,7 @@ public:
     // is not a valid store is moved aside as <file>.corrupt-<time> (with its -wal and -shm)
     // and an error names it; the store then starts empty. Throws PrefsError on anything
     // else that stops the file from being used (no access, locked, disk errors).
-    static std::unique_ptr<PrefsFile> open(const std::filesystem::path& file, Prefs::Table& entries);
+    [[nodiscard]] static std::unique_ptr<PrefsFile> open(const std::filesystem::path& file, Prefs::Table& entries);
     ~PrefsFile();
     PrefsFile(const PrefsFile&) = delete;
     PrefsFile& operator=(const PrefsFile&) = delete;

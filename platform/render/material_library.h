@@ -36,7 +36,7 @@ struct MaterialDesc {
 };
 
 // "soft", "flat", "unlit" (any case); false for anything else.
-bool parseShading(std::string_view text, Shading& out);
+[[nodiscard]] bool parseShading(std::string_view text, Shading& out);
 
 class MaterialLibrary {
 public:

@@ -108,7 +108,6 @@ RenderSystem::RenderSystem(Engine& engine, Window& window, RenderSystemDesc desc
 }
 
 RenderSystem::~RenderSystem() {
-    for (int h : hooks_) engine_.removeHook(h);
     if (UiSystem* ui = UiSystem::instance(); ui && &ui->textMeasurer() == &measurer_) ui->setTextMeasurer(nullptr);
     if (g_instance == this) g_instance = previous_;
 }

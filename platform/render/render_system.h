@@ -3,6 +3,7 @@
 // then the UI tree's draw list and the ads overlay on top. Create it after the Engine and the
 // window; destroy it before either. Without one (headless) nothing is drawn.
 #pragma once
+#include "platform/core/hook.h"
 #include "platform/render/ads_overlay_view.h"
 #include "platform/render/detached_particles.h"
 #include "platform/render/render_frame.h"
@@ -33,8 +34,8 @@ struct RenderSystemDesc {
 class RenderSystem {
 public:
     // Null with the reason when the renderer or the UI layer cannot start on this window.
-    static std::unique_ptr<RenderSystem> create(Engine& engine, Window& window, std::string& error,
-                                                RenderSystemDesc desc = {});
+    [[nodiscard]] static std::unique_ptr<RenderSystem> create(Engine& engine, Window& window, std::string& error,
+                                                              RenderSystemDesc desc = {});
     ~RenderSystem();
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
@@ -66,7 +67,7 @@ private:
     AdsOverlayView ads_;
     RenderFrame frame_;
     UiDrawCounts uiCounts_;
-    int hooks_[2] = {};
+    HookHandle hooks_[2];
     RenderSystem* previous_ = nullptr;
 };
 

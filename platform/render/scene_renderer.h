@@ -19,7 +19,7 @@ struct RenderStats {
 class SceneRenderer {
 public:
     // Needs the window's GL context current; null with the reason if a shader will not build.
-    static std::unique_ptr<SceneRenderer> create(std::string& error);
+    [[nodiscard]] static std::unique_ptr<SceneRenderer> create(std::string& error);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;

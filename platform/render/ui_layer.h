@@ -30,7 +30,7 @@ struct UiLayerDesc {
 class UiLayer {
 public:
     // Needs the window; one UI layer at a time. Errors name a missing font file.
-    static std::unique_ptr<UiLayer> create(Window& window, const UiLayerDesc& desc, std::string& error);
+    [[nodiscard]] static std::unique_ptr<UiLayer> create(Window& window, const UiLayerDesc& desc, std::string& error);
     ~UiLayer();
     UiLayer(const UiLayer&) = delete;
     UiLayer& operator=(const UiLayer&) = delete;

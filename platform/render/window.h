@@ -28,7 +28,7 @@ struct WindowDesc {
 class Window {
 public:
     // Null with a one-line reason in `error` when no display or GL context can be had.
-    static std::unique_ptr<Window> create(const WindowDesc& desc, std::string& error);
+    [[nodiscard]] static std::unique_ptr<Window> create(const WindowDesc& desc, std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -52,9 +52,9 @@ public:
 
     // Reads the default framebuffer as drawn so far this frame (call before swap()), rows top
     // first, alpha forced opaque.
-    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    [[nodiscard]] bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
     // The same, written as a PNG. False with the file and reason in `error`.
-    bool screenshot(const std::string& path, std::string& error) const;
+    [[nodiscard]] bool screenshot(const std::string& path, std::string& error) const;
 
     // The SDL_Window* and SDL_GLContext behind this window, for the UI and input layers.
     void* sdlWindow() const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/find_component.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/value_type.h"
@@ -30,7 +29,7 @@ bool RoutePath::keysUnchanged() const {
     for (auto* ch : transform().children()) {
         const SceneObject& o = ch->object();
         if (o.destroying()) continue;
-        const ControlPoint* cp = findComponent<ControlPoint>(o);
+        const ControlPoint* cp = o.get<ControlPoint>();
         if (!cp) continue;
         if (n >= keys_.size()) return false;
         const Key& k = keys_[n++];
@@ -48,7 +47,7 @@ void RoutePath::refresh() const {
     for (auto* ch : transform().children()) {
         SceneObject& o = ch->object();
         if (o.destroying()) continue;
-        const ControlPoint* cp = findComponent<ControlPoint>(o);
+        const ControlPoint* cp = o.get<ControlPoint>();
         if (!cp) continue;
         keys.push_back({ch->localPosition(), cp->handleIn, cp->handleOut, &o});
         objects.emplace_back(&o);

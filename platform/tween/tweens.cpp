@@ -48,8 +48,6 @@ Tweens::Tweens(Engine& engine) : engine_(engine), previous_(g_instance) {
 }
 
 Tweens::~Tweens() {
-    engine_.removeHook(hook_);
-    engine_.removeHook(unloadHook_);
     if (g_instance == this) g_instance = previous_;
 }
 

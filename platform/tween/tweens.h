@@ -40,7 +40,7 @@ private:
     void sceneUnloaded();
 
     Engine& engine_;
-    int hook_ = 0, unloadHook_ = 0;
+    HookHandle hook_, unloadHook_;
     Tweens* previous_ = nullptr;
     std::vector<std::shared_ptr<detail::TweenCore>> incoming_, waiting_, running_;
 };

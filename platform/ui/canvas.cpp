@@ -6,7 +6,6 @@
 #include "platform/core/value_type.h"
 #include "platform/input/screen.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_find.h"
 
 namespace puff {
 
@@ -39,13 +38,13 @@ float Canvas::scaleFor(Vec2 screen, Vec2 reference, float match) {
 
 bool Canvas::isRootCanvas() const {
     const Transform* p = transform().parent();
-    return !p || !findUiAbove<Canvas>(p->object());
+    return !p || !p->object().getInParent<Canvas>();
 }
 
 const Canvas& Canvas::rootCanvas() const {
     const Canvas* root = this;
     for (const Transform* t = transform().parent(); t; t = t->parent())
-        if (auto* c = findComponent<Canvas>(t->object())) root = c;
+        if (auto* c = t->object().get<Canvas>()) root = c;
     return *root;
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/core/value_type.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_find.h"
 
 namespace puff {
 
@@ -27,6 +26,6 @@ void Graphic::setRaycastTarget(bool on) {
 void Graphic::onEnable() { RectTransform::invalidateRects(); }
 void Graphic::onDisable() { RectTransform::invalidateRects(); }
 
-RectTransform* Graphic::rectTransform() const { return findComponent<RectTransform>(object()); }
+RectTransform* Graphic::rectTransform() const { return object().get<RectTransform>(); }
 
 }  // namespace puff

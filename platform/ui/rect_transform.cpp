@@ -4,7 +4,6 @@
 
 #include "platform/core/value_type.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/ui_find.h"
 
 namespace puff {
 
@@ -74,15 +73,15 @@ UiRect RectTransform::parentRect() const {
     const Transform* p = transform().parent();
     if (!p) return {};
     const SceneObject& po = p->object();
-    if (auto* rt = findComponent<RectTransform>(po)) return rt->rect();
-    if (auto* c = findComponent<Canvas>(po); c && c->isRootCanvas()) return c->rootRect();
+    if (auto* rt = po.get<RectTransform>()) return rt->rect();
+    if (auto* c = po.get<Canvas>(); c && c->isRootCanvas()) return c->rootRect();
     return {};
 }
 
 UiRect RectTransform::rect() const {
     const std::uint64_t version = transform().version();
     if (rectEpoch_ == g_rectEpoch && rectVersion_ == version) return rect_;
-    if (auto* c = findComponent<Canvas>(object()); c && c->isRootCanvas()) {
+    if (auto* c = object().get<Canvas>(); c && c->isRootCanvas()) {
         rect_ = c->rootRect();
     } else {
         const UiRect p = parentRect();
@@ -114,7 +113,7 @@ Vec2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::applyLayout() {
-    if (auto* c = findComponent<Canvas>(object()); c && c->isRootCanvas()) {
+    if (auto* c = object().get<Canvas>(); c && c->isRootCanvas()) {
         c->placeOnScreen();
         return;
     }
@@ -226,6 +225,6 @@ bool RectTransform::containsScreenPoint(Vec2 p) const {
     return a >= 0 && a <= 1 && b >= 0 && b <= 1;
 }
 
-Canvas* RectTransform::canvas() const { return findUiAbove<Canvas>(object()); }
+Canvas* RectTransform::canvas() const { return object().getInParent<Canvas>(); }
 
 }  // namespace puff

@@ -19,7 +19,7 @@ SceneObject* handlerAbove(SceneObject* from) {
     for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent()) {
         SceneObject& o = t->object();
         for (auto& c : o.components())
-            if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) return &o;
+            if (componentAs<I>(c.get()) && c->isActiveAndEnabled()) return &o;
     }
     return nullptr;
 }
@@ -31,9 +31,9 @@ void deliver(const Ref<SceneObject>& target, F&& call) {
     if (!o) return;
     std::vector<Ref<Component>> handlers;
     for (auto& c : o->components())
-        if (dynamic_cast<I*>(c.get())) handlers.emplace_back(c.get());
+        if (componentAs<I>(c.get())) handlers.emplace_back(c.get());
     for (auto& h : handlers)
-        if (Component* c = h.get(); c && c->isActiveAndEnabled()) call(*dynamic_cast<I*>(c));
+        if (Component* c = h.get(); c && c->isActiveAndEnabled()) call(*componentAs<I>(c));
 }
 }  // namespace
 

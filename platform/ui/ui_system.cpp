@@ -11,7 +11,6 @@
 #include "platform/ui/grid_layout.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/ui_draw_emitter.h"
-#include "platform/ui/ui_find.h"
 #include "platform/ui/ui_tree.h"
 
 namespace puff {
@@ -21,9 +20,11 @@ UiSystem* g_ui = nullptr;
 
 void layoutTree(SceneObject& o) {
     if (!o.activeInHierarchy() || o.destroying()) return;
-    if (auto* rt = findComponent<RectTransform>(o); rt && rt->isActiveAndEnabled()) rt->applyLayout();
-    else if (auto* c = findComponent<Canvas>(o)) c->placeOnScreen();
-    if (auto* g = findComponent<GridLayout>(o); g && g->isActiveAndEnabled()) g->arrange();
+    if (auto* rt = o.get<RectTransform>(); rt && rt->isActiveAndEnabled())
+        rt->applyLayout();
+    else if (auto* c = o.get<Canvas>())
+        c->placeOnScreen();
+    if (auto* g = o.get<GridLayout>(); g && g->isActiveAndEnabled()) g->arrange();
     for (Transform* ch : o.transform().children()) layoutTree(ch->object());
 }
 }  // namespace
@@ -35,8 +36,6 @@ UiSystem::UiSystem(Engine& engine, UiConfig config) : engine_(&engine), config_(
 }
 
 UiSystem::~UiSystem() {
-    if (Engine::current() == engine_)
-        for (int id : hooks_) engine_->removeHook(id);
     if (g_ui == this) g_ui = nullptr;
 }
 
@@ -111,8 +110,8 @@ void UiSystem::raycastAll(Vec2 p, std::vector<UiHit>& out) const {
         auto visit = [&](SceneObject& o, const ui_detail::WalkState& st) {
             const bool inside = st.clip.contains(p);
             for (auto& comp : o.components()) {
-                if (!comp->typeInfo().isA(Graphic::staticType())) continue;
-                auto* g = static_cast<Graphic*>(comp.get());
+                auto* g = componentAs<Graphic>(comp.get());
+                if (!g) continue;
                 ++depth;
                 if (!inside || !st.raycastable || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
                 const RectTransform* rt = g->rectTransform();
@@ -173,8 +172,7 @@ void UiSystem::buildDrawList(UiDrawList& out) const {
             em.visualOffset = st.visualOffset;
             em.source = &o;
             for (auto& comp : o.components())
-                if (comp->typeInfo().isA(Graphic::staticType()) && comp->isActiveAndEnabled())
-                    static_cast<Graphic*>(comp.get())->emit(em);
+                if (auto* g = componentAs<Graphic>(comp.get()); g && g->isActiveAndEnabled()) g->emit(em);
             return true;
         };
         ui_detail::walk(*root.object, ui_detail::rootState(root), true, true, visit);

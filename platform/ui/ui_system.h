@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/hook.h"
 #include "platform/ui/text_measure.h"
 #include "platform/ui/ui_draw.h"
 #include "platform/ui/ui_types.h"
@@ -88,7 +89,7 @@ private:
     bool overAt(int pointerId, long frame, Vec2 pos) const;
 
     Engine* engine_;
-    int hooks_[2] = {};
+    HookHandle hooks_[2];
     UiConfig config_;
     const UiTextMeasurer* measurer_ = nullptr;
     std::map<int, PointerState> pointers_;

@@ -22,9 +22,9 @@ WalkState rootState(const UiRoot& root) {
     st.clip = {Vec2(0), Vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()))};
     for (const Transform* t = root.object->transform().parent(); t; t = t->parent()) {
         const SceneObject& o = t->object();
-        if (auto* m = findComponent<RectMask>(o); m && m->isActiveAndEnabled())
-            if (auto* rt = findComponent<RectTransform>(o)) st.clip = st.clip.intersect(rt->screenRect());
-        if (auto* c = findComponent<Canvas>(o); c && c->isActiveAndEnabled() && !c->blocksRaycasts) st.raycastable = false;
+        if (auto* m = o.get<RectMask>(); m && m->isActiveAndEnabled())
+            if (auto* rt = o.get<RectTransform>()) st.clip = st.clip.intersect(rt->screenRect());
+        if (auto* c = o.get<Canvas>(); c && c->isActiveAndEnabled() && !c->blocksRaycasts) st.raycastable = false;
     }
     return st;
 }

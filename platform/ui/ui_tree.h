@@ -8,7 +8,6 @@
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
-#include "platform/ui/ui_find.h"
 
 namespace puff::ui_detail {
 
@@ -35,20 +34,19 @@ WalkState rootState(const UiRoot& root);
 template <class Visit>
 void walk(SceneObject& o, WalkState st, bool isRoot, bool visual, Visit& visit) {
     if (!o.activeInHierarchy() || o.destroying()) return;
-    if (auto* c = findComponent<Canvas>(o); c && c->isActiveAndEnabled()) {
+    if (auto* c = o.get<Canvas>(); c && c->isActiveAndEnabled()) {
         if (!isRoot && c->overrideSorting) return;
         if (!c->blocksRaycasts) st.raycastable = false;
     }
-    if (auto* m = findComponent<RectMask>(o); m && m->isActiveAndEnabled())
-        if (auto* rt = findComponent<RectTransform>(o)) {
+    if (auto* m = o.get<RectMask>(); m && m->isActiveAndEnabled())
+        if (auto* rt = o.get<RectTransform>()) {
             UiRect r = rt->screenRect();
             if (visual) r = {r.min * st.visualScale + st.visualOffset, r.size * st.visualScale};
             st.clip = st.clip.intersect(r);
         }
     if (visual)
         for (auto& comp : o.components())
-            if (comp->typeInfo().isA(Selectable::staticType())) {
-                auto* s = static_cast<Selectable*>(comp.get());
+            if (auto* s = componentAs<Selectable>(comp.get())) {
                 const float k = s->visualScale();
                 if (k == 1.0f) continue;
                 const Vec2 pivot(o.transform().position());

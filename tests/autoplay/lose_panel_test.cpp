@@ -63,7 +63,7 @@ protected:
         bot = std::make_unique<puffapp::Autoplay>(*engine, puffapp::AutoplayConfig{.seed = 1, .fire = false});
         watch = std::make_unique<puffapp::LevelWatch>(*engine);
         engine->setSceneLoader(puff::data::loadSceneFile);
-        engine->addHook(puff::Phase::FrameBegin, [this](float) { ads->pump(puff::Time::realtime()); });
+        adsPump = puff::pumpEachFrame(*engine, *ads);
         GamePrefs::SetCurrentLevel(0);
         ASSERT_TRUE(engine->loadScene(0, &error)) << error;
     }
@@ -77,6 +77,7 @@ protected:
     std::unique_ptr<puff::StandInAds> ads;
     std::unique_ptr<puff::ScopedAds> scoped;
     std::unique_ptr<puff::Engine> engine;
+    puff::HookHandle adsPump;
     std::unique_ptr<puffapp::GameSystems> systems;
     std::unique_ptr<puffapp::Autoplay> bot;
     std::unique_ptr<puffapp::LevelWatch> watch;

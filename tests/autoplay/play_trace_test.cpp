@@ -99,7 +99,7 @@ protected:
         watch = std::make_unique<puffapp::LevelWatch>(*engine);
         engine->setSceneLoader(puff::data::loadSceneFile);
         ads->setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
-        engine->addHook(puff::Phase::FrameBegin, [this](float) { ads->pump(puff::Time::realtime()); });
+        adsPump = puff::pumpEachFrame(*engine, *ads);
         GamePrefs::SetCurrentLevel(0);
         ASSERT_TRUE(engine->loadScene(0, &error)) << error;
     }
@@ -137,6 +137,7 @@ protected:
     std::unique_ptr<puffapp::GameSystems> systems;
     std::unique_ptr<puffapp::Autoplay> bot;
     std::unique_ptr<puffapp::LevelWatch> watch;
+    puff::HookHandle adsPump;
 };
 
 TEST_F(PlayTrace, AWonLevelHoldsItsEventsInPlayOrder) {

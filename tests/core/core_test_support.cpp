@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/core/scene_test_access.h"
 #include "platform/core/value_type.h"
 
 namespace puff::test {
@@ -121,13 +122,8 @@ SceneObject& Batch::object(const std::string& name, SceneObject* parent) {
 }
 
 std::vector<SceneObject*> Batch::activate(Scene& scene) {
-    std::vector<SceneObject*> roots;
-    for (auto& o : objects_) {
-        SceneObject& adopted = scene.adopt(std::move(o));
-        if (!adopted.transform().parent()) roots.push_back(&adopted);
-    }
+    auto roots = SceneTestAccess::adoptAndActivate(scene, std::move(objects_));
     objects_.clear();
-    scene.activateBatch(roots);
     return roots;
 }
 

@@ -50,7 +50,7 @@ TEST_F(Destruction, HandlesReadEmptyAfterTheEndOfTheFrameAndChildrenDieWithTheir
             EXPECT_EQ(s.findAll<Probe>().size(), 1u);
             EXPECT_FALSE(self.isActiveAndEnabled());
         };
-        e.addHook(Phase::Render, [&](float) { EXPECT_TRUE(parentRef); });
+        HookHandle render = e.addHook(Phase::Render, [&](float) { EXPECT_TRUE(parentRef); });
         e.runFrames(1, 0.001);
         EXPECT_TRUE(aliveUntilTheEnd);
         EXPECT_FALSE(parentRef);

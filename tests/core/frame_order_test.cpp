@@ -36,9 +36,10 @@ const char* phaseName(Phase p) {
 TEST(FrameOrder, OneFrameRunsEveryPhaseInTheDocumentedOrder) {
     trace().clear();
     Engine e({.scenes = {"scenes/Next"}, .seed = 1});
+    std::vector<HookHandle> hooks;
     for (int i = 0; i < static_cast<int>(Phase::Count); ++i) {
         Phase p = static_cast<Phase>(i);
-        e.addHook(p, [p](float) { note(std::string("H:") + phaseName(p)); });
+        hooks.push_back(e.addHook(p, [p](float) { note(std::string("H:") + phaseName(p)); }));
     }
     e.setSceneLoader([](Scene&, const std::string& path, std::string&) {
         note("loader:" + path);
@@ -54,9 +55,9 @@ TEST(FrameOrder, OneFrameRunsEveryPhaseInTheDocumentedOrder) {
     p.startRoutine(everyEndOfFrame("routine:end-of-frame"));
 
     bool measured = false;
-    e.addHook(Phase::FrameBegin, [&](float) {
+    hooks.push_back(e.addHook(Phase::FrameBegin, [&](float) {
         if (!measured) addProbe(o, "new", true);  // its start comes right after the input phase
-    });
+    }));
     p.atFrame = [&](Probe& self) {
         if (measured) return;
         self.invoke("Mark", 0);
@@ -107,9 +108,10 @@ TEST(FrameOrder, OneFrameRunsEveryPhaseInTheDocumentedOrder) {
 TEST(FrameOrder, HooksGetTheFixedStepGameDeltaOrRealDeltaAsDocumented) {
     Engine e;
     std::vector<std::pair<Phase, float>> got;
+    std::vector<HookHandle> hooks;
     for (Phase p : {Phase::FrameBegin, Phase::PhysicsStep, Phase::Animation, Phase::Tweens, Phase::Camera,
                     Phase::UiLayout, Phase::Render})
-        e.addHook(p, [&got, p](float dt) { got.push_back({p, dt}); });
+        hooks.push_back(e.addHook(p, [&got, p](float dt) { got.push_back({p, dt}); }));
     Time::setScale(0.5f);
     e.frame(0.04);
     std::vector<std::pair<Phase, float>> want = {
@@ -125,25 +127,54 @@ TEST(FrameOrder, HooksGetTheFixedStepGameDeltaOrRealDeltaAsDocumented) {
 TEST(FrameOrder, HooksMayRemoveThemselvesOrOthersAndAddHooksWhileRunning) {
     Engine e;
     Strings log;
-    int selfId = 0;
+    HookHandle self;
     std::string label = "one-shot";
-    selfId = e.addHook(Phase::FrameEnd, [&e, &log, &selfId, label](float) {
-        e.removeHook(selfId);
+    self = e.addHook(Phase::FrameEnd, [&self, &log, label](float) {
+        self.reset();
         log.push_back(label);  // the hook's own state is still whole after removing itself
     });
-    int laterId = 0;
-    e.addHook(Phase::FrameEnd, [&](float) {
+    HookHandle later;
+    HookHandle second = e.addHook(Phase::FrameEnd, [&](float) {
         log.push_back("second");
-        e.removeHook(laterId);  // removes a hook after it in the same phase: it does not run
+        later.reset();  // removes a hook after it in the same phase: it does not run
     });
-    laterId = e.addHook(Phase::FrameEnd, [&](float) { log.push_back("removed-before-its-turn"); });
-    e.addHook(Phase::FrameEnd, [&, added = false](float) mutable {
+    later = e.addHook(Phase::FrameEnd, [&](float) { log.push_back("removed-before-its-turn"); });
+    std::vector<HookHandle> added;
+    HookHandle adder = e.addHook(Phase::FrameEnd, [&](float) {
         log.push_back("adder");
-        if (!added) e.addHook(Phase::FrameEnd, [&](float) { log.push_back("added"); });
-        added = true;
+        if (added.empty()) added.push_back(e.addHook(Phase::FrameEnd, [&](float) { log.push_back("added"); }));
     });
     e.runFrames(2);
     EXPECT_EQ(log, (Strings{"one-shot", "second", "adder", "added", "second", "adder", "added"}));
+    EXPECT_FALSE(self.active());
+    EXPECT_TRUE(second.active());
+}
+
+// A system holds its hooks by handle: the hook runs exactly as long as the handle lives,
+// moves with it, and a handle that outlives its engine is inert.
+TEST(FrameOrder, AHookRunsExactlyAsLongAsItsHandle) {
+    int runs = 0;
+    HookHandle outlives;
+    {
+        Engine e;
+        HookHandle h = e.addHook(Phase::FrameBegin, [&](float) { ++runs; });
+        e.runFrames(1);
+        HookHandle moved = std::move(h);
+        EXPECT_FALSE(h.active());
+        EXPECT_TRUE(moved.active());
+        e.runFrames(1);
+        EXPECT_EQ(runs, 2);
+        { HookHandle scoped = std::move(moved); }
+        e.runFrames(1);
+        EXPECT_EQ(runs, 2);
+        // Assigning over a handle removes the hook it held.
+        outlives = e.addHook(Phase::FrameBegin, [&](float) { runs += 10; });
+        outlives = e.addHook(Phase::FrameBegin, [&](float) { runs += 100; });
+        e.runFrames(1);
+        EXPECT_EQ(runs, 102);
+    }
+    EXPECT_FALSE(outlives.active());
+    outlives.reset();  // the engine is gone: nothing to remove, nothing touched
 }
 
 }  // namespace

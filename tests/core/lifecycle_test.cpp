@@ -203,6 +203,39 @@ TEST_F(Lifecycle, RunTimeAddCreatesAndEnablesAtOnceAndStartsBeforeItsNextTick) {
     EXPECT_EQ(e.scene().roots().size(), 2u);  // o and off; doomed is gone
 }
 
+TEST_F(Lifecycle, EveryPathOutOfTheSceneDisablesBeforeItDestroys) {
+    {
+        Engine e;
+        Scene& s = e.scene();
+        SceneObject& a = s.createObject("a");
+        addProbe(a, "a");
+        SceneObject& kid = s.createObject("kid", &a.transform());
+        addProbe(kid, "kid");
+        SceneObject& keeper = s.createObject("keeper");
+        addProbe(keeper, "keeper");
+        keeper.surviveReload();
+        SceneObject& off = s.createObject("off");
+        off.setActive(false);
+        addProbe(off, "never-created");
+        Probe& dropped = addProbe(a, "dropped");
+        // One of two components disabled first: it is not disabled again on the way out.
+        addProbe(keeper, "disabled").setEnabled(false);
+        e.runFrames(1);
+        trace().clear();
+
+        // A removed component: its own disable and destruction steps, at the end of the frame.
+        s.destroy(dropped);
+        EXPECT_TRUE(trace().empty());
+        e.runFrames(1);
+        EXPECT_EQ(trace(), (Strings{"disable:dropped", "destroy:dropped"}));
+        trace().clear();
+    }
+    // The scene's end (survivors included): every disable step before any destruction step,
+    // each component's destruction step exactly once, nothing for what was never created.
+    EXPECT_EQ(trace(), (Strings{"disable:a", "disable:kid", "disable:keeper", "destroy:a", "destroy:kid",
+                                "destroy:keeper", "destroy:disabled"}));
+}
+
 // Destroys its own object in its creation step, as a duplicate of a surviving loader does.
 class SelfDestroyer : public Behaviour {
     PUFF_TYPE(SelfDestroyer)

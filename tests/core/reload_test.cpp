@@ -71,8 +71,9 @@ TEST_F(Reload, OldSceneIsGoneBeforeTheNewOneIsMadeAndSurvivorsCarryOn) {
     e.scene().destroy(keeperChild, 0.5f);  // ...and this one a whole second
     bool slotEmptyBetween = false;
     double sinceLoadAtLoad = -1;
-    e.addHook(Phase::SceneUnloaded, [&](float) { slotEmptyBetween = !Slotted::Instance && !oldInstance; });
-    e.addHook(Phase::SceneLoaded, [&](float) { sinceLoadAtLoad = Time::sinceSceneLoad(); });
+    HookHandle unloaded =
+        e.addHook(Phase::SceneUnloaded, [&](float) { slotEmptyBetween = !Slotted::Instance && !oldInstance; });
+    HookHandle loaded = e.addHook(Phase::SceneLoaded, [&](float) { sinceLoadAtLoad = Time::sinceSceneLoad(); });
     Probe* oldRoot = e.scene().roots()[1]->get<Probe>();
     ASSERT_EQ(oldRoot->tag, "A/root");
     oldRoot->atFrame = [&](Probe&) { e.requestLoadScene(1); };

@@ -52,7 +52,7 @@ TEST(TimeScale, PhysicsTicksAreFiftyPerGameSecondAndFramesKeepRunning) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", " << c.frames << " frames");
         Engine e;
         int steps = 0;
-        e.addHook(Phase::PhysicsStep, [&](float dt) {
+        HookHandle step = e.addHook(Phase::PhysicsStep, [&](float dt) {
             ++steps;
             EXPECT_FLOAT_EQ(dt, 0.02f);
             EXPECT_TRUE(Time::inPhysicsTick());
@@ -115,8 +115,8 @@ TEST(TimeScale, ALongFrameIsCappedAtAThirdOfASecond) {
     Engine e;
     int steps = 0;
     float animationDelta = -1;
-    e.addHook(Phase::PhysicsStep, [&](float) { ++steps; });
-    e.addHook(Phase::Animation, [&](float dt) { animationDelta = dt; });
+    HookHandle step = e.addHook(Phase::PhysicsStep, [&](float) { ++steps; });
+    HookHandle animation = e.addHook(Phase::Animation, [&](float dt) { animationDelta = dt; });
     e.frame(2.0);
     EXPECT_FLOAT_EQ(Time::delta(), 1.0f / 3.0f);
     EXPECT_FLOAT_EQ(Time::unscaledDelta(), 1.0f / 3.0f);
@@ -129,7 +129,7 @@ TEST(TimeScale, ALongFrameIsCappedAtAThirdOfASecond) {
 TEST(TimeScale, TheCapAppliesBeforeTheScale) {
     Engine e;
     int steps = 0;
-    e.addHook(Phase::PhysicsStep, [&](float) { ++steps; });
+    HookHandle step = e.addHook(Phase::PhysicsStep, [&](float) { ++steps; });
     Time::setScale(0.2f);
     e.frame(5.0);
     EXPECT_NEAR(Time::delta(), 0.2f / 3.0f, 1e-6);

@@ -79,7 +79,7 @@ TEST_F(BodyPart, TheDisplayClosesFourPercentOfItsGapEveryPhysicsTick) {
     frames(2);
     p.part->CurentHp = 0;
     std::vector<float> seen;
-    engine.addHook(Phase::PhysicsTickEnd, [&](float) { seen.push_back(p.part->CurentViusalHp); });
+    HookHandle watch = engine.addHook(Phase::PhysicsTickEnd, [&](float) { seen.push_back(p.part->CurentViusalHp); });
     run(0.2f);
     ASSERT_GE(seen.size(), 9u);
     float expected = 100;

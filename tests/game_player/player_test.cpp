@@ -39,7 +39,7 @@ protected:
         ads = std::make_unique<StandInAds>(settings);
         scoped = std::make_unique<ScopedAds>(*ads);
         engine = std::make_unique<Engine>(EngineConfig{.scenes = {"game"}, .seed = 1});
-        engine->addHook(Phase::FrameBegin, [this](float) { ads->pump(Time::realtime()); });
+        adsPump = pumpEachFrame(*engine, *ads);
         engine->setSceneLoader([this](Scene& s, const std::string&, std::string&) {
             ++loads;
             build(s);
@@ -120,6 +120,7 @@ protected:
     std::unique_ptr<StandInAds> ads;
     std::unique_ptr<ScopedAds> scoped;
     std::unique_ptr<Engine> engine;
+    HookHandle adsPump;
     int loads = 0, powerUpsCleared = 0;
     SceneObject *mainUI = nullptr, *loseUI = nullptr;
     LoseUI* lose = nullptr;

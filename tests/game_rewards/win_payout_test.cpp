@@ -91,7 +91,7 @@ protected:
         scoped = std::make_unique<ScopedAds>(*ads);
         engine = std::make_unique<Engine>(EngineConfig{.scenes = {}, .seed = 1});
         tweens = std::make_unique<Tweens>(*engine);
-        engine->addHook(Phase::FrameBegin, [this](float) { ads->pump(Time::realtime()); });
+        adsPump = pumpEachFrame(*engine, *ads);
         coin = std::make_shared<Template>("coin");
         coin->makeObject("Coin", nullptr);
         listener = GamePrefs::OnCoinsRefresgEvent.add([this](int) { credits.push_back(GamePrefs::GetCoins()); });
@@ -150,6 +150,7 @@ protected:
     std::unique_ptr<StandInAds> ads;
     std::unique_ptr<ScopedAds> scoped;
     std::unique_ptr<Engine> engine;
+    HookHandle adsPump;
     std::unique_ptr<Tweens> tweens;
     TemplateRef coin;
     ListenerId listener = 0;

@@ -88,7 +88,7 @@ protected:
         puff::Prefs::openInMemory();
         scoped = std::make_unique<puff::ScopedAds>(ads);
         engine = std::make_unique<puff::Engine>(puff::EngineConfig{.scenes = {"game"}, .seed = 1});
-        engine->addHook(puff::Phase::FrameBegin, [this](float) { ads.pump(puff::Time::realtime()); });
+        adsPump = puff::pumpEachFrame(*engine, ads);
     }
     void TearDown() override {
         engine.reset();
@@ -113,6 +113,7 @@ protected:
     RecordingAds ads;
     std::unique_ptr<puff::ScopedAds> scoped;
     std::unique_ptr<puff::Engine> engine;
+    puff::HookHandle adsPump;
 };
 
 // A straight road along +Z with a control point every 10 m, ridden at 10 m/s.

@@ -10,6 +10,7 @@
 #include "game/shop/register_types.h"
 #include "platform/camera/camera_system.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_test_access.h"
 #include "platform/core/value_type.h"
 #include "platform/data/assets.h"
 #include "platform/physics/layers.h"
@@ -57,7 +58,7 @@ ShootingWorld::ShootingWorld() {
 
 ShootingWorld::~ShootingWorld() {
     // The scene goes before the hooks' counters do: syringes give back slow motion as they die.
-    engine.scene().unloadAllButSurvivors();
+    puff::SceneTestAccess::unloadAllButSurvivors(engine.scene());
     ShootingHooks::SetSlowMou = nullptr;
     ShootingHooks::UnsetSlowMou = nullptr;
     ShootingHooks::LightImpact = nullptr;

@@ -235,7 +235,8 @@ protected:
     // Every problem the validator and the level rules report, one string.
     static std::string problemsOf(const std::string& file) {
         std::vector<std::string> problems;
-        if (puff::data::validateFile(file, problems)) levelgen::checkLevelRules(file, problems);
+        // The problems say what failed; the rules only run on a file the validator took.
+        if (puff::data::validateFile(file, problems)) (void)levelgen::checkLevelRules(file, problems);
         std::string all;
         for (auto& p : problems) all += p + "\n";
         return all;

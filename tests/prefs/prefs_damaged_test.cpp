@@ -148,7 +148,7 @@ TEST(PrefsUnusable, DirectoryThatCannotBeCreatedIsOneClearError) {
     test::writeBytes(dir / "plain-file", "x");
     const fs::path wanted = dir / "plain-file" / "puffshot";
     try {
-        Prefs::openFile(wanted);
+        (void)Prefs::openFile(wanted);
         FAIL() << "expected PrefsError";
     } catch (const PrefsError& e) {
         const std::string msg = e.what();
@@ -185,7 +185,7 @@ TEST(PrefsUnusable, StoreLockedByAnotherProgramIsAnErrorNotDamage) {
     other.exec("PRAGMA locking_mode=EXCLUSIVE");
     other.exec("BEGIN EXCLUSIVE");
     try {
-        Prefs::openFile(dir.path());
+        (void)Prefs::openFile(dir.path());
         FAIL() << "expected PrefsError";
     } catch (const PrefsError& e) {
         EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();

@@ -111,17 +111,17 @@ protected:
             rest[i] = f.target[i]->transform().localRotation();
             pose[i] = rest[i];
         }
-        engine.addHook(Phase::Animation, [this, f](float) {
+        hooks.push_back(engine.addHook(Phase::Animation, [this, f](float) {
             for (int i = 0; i < BoneCount; ++i) f.target[i]->transform().setLocalRotation(pose[i]);
-        });
-        engine.addHook(Phase::Tweens, [this, f](float) {
+        }));
+        hooks.push_back(engine.addHook(Phase::Tweens, [this, f](float) {
             for (int i = 0; i < BoneCount; ++i) {
                 const Transform& b = f.bone[i]->transform();
                 const Transform& t = f.target[i]->transform();
                 off[i] = glm::length(b.position() - t.position());
                 turn[i] = angleDeg(b.rotation(), t.rotation());
             }
-        });
+        }));
     }
 
     Quat rest[BoneCount];
@@ -130,6 +130,7 @@ protected:
     float turn[BoneCount] = {};
     Engine engine;
     PhysicsWorld world;
+    std::vector<HookHandle> hooks;
 };
 
 TEST_F(PuppetTest, MusclesHoldTheAnimatedPoseAndTheTargetsShowThePhysics) {
@@ -262,7 +263,7 @@ TEST_P(Walking, StaysTogetherAndOnTargetWhileTheRootMovesOnTicks) {
     animate(f);
     // Swing the upper arm as a walk cycle would.
     float phase = 0;
-    engine.addHook(Phase::Animation, [&](float dt) {
+    HookHandle swing = engine.addHook(Phase::Animation, [&](float dt) {
         phase += dt * 6;
         f.target[UpperArm]->transform().setLocalRotation(angleAxisDeg(35 * std::sin(phase), {1, 0, 0}));
     });

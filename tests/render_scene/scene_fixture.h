@@ -118,7 +118,7 @@ protected:
     void keepShot(const std::string& name) const {
         if (const char* dir = std::getenv("PUFF_SCREENSHOT_DIR")) {
             std::string err;
-            window_->screenshot(std::string(dir) + "/" + name + ".png", err);
+            if (!window_->screenshot(std::string(dir) + "/" + name + ".png", err)) ADD_FAILURE() << err;
         }
     }
 

@@ -76,7 +76,7 @@ protected:
         s.adSeconds = 5;
         ads_ = std::make_unique<StandInAds>(s);
         scoped_ = std::make_unique<ScopedAds>(*ads_);
-        engine_->addHook(Phase::FrameBegin, [this](float) { ads_->pump(Time::realtime()); });
+        adsPump_ = pumpEachFrame(*engine_, *ads_);
         load("scenes/Known");
     }
     void TearDown() override {
@@ -110,6 +110,7 @@ protected:
 
     std::unique_ptr<StandInAds> ads_;
     std::unique_ptr<ScopedAds> scoped_;
+    HookHandle adsPump_;
 };
 
 TEST_F(AdsOverlayDraw, RewardedOverlayDrawsAndItsButtonsAnswer) {

@@ -89,7 +89,7 @@ protected:
             TypeRegistry::add(*t);
         engine = std::make_unique<Engine>(EngineConfig{.scenes = {"game"}, .seed = 1});
         ads->setClock([] { return std::pair<long, double>{Time::frameCount(), Time::time()}; });
-        engine->addHook(Phase::FrameBegin, [this](float) { ads->pump(Time::realtime()); });
+        adsPump = pumpEachFrame(*engine, *ads);
         engine->setSceneLoader([this](Scene& s, const std::string&, std::string&) {
             buildGameScene(s);
             return true;
@@ -181,6 +181,7 @@ protected:
     std::unique_ptr<StandInAds> ads;
     std::unique_ptr<ScopedAds> scoped;
     std::unique_ptr<Engine> engine;
+    HookHandle adsPump;
     bool pressing = false;
     int routeStarts = 0;
     int needLevel = -1;

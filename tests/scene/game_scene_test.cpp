@@ -78,7 +78,7 @@ protected:
         systems = std::make_unique<puffapp::GameSystems>(*engine, static_cast<int>(kScreenW), static_cast<int>(kScreenH));
         engine->setSceneLoader(data::loadSceneFile);
         ads->setClock([] { return std::pair<long, double>{Time::frameCount(), Time::time()}; });
-        engine->addHook(Phase::FrameBegin, [this](float) { ads->pump(Time::realtime()); });
+        adsPump = pumpEachFrame(*engine, *ads);
     }
 
     void TearDown() override {
@@ -177,6 +177,7 @@ protected:
     std::unique_ptr<StandInAds> ads;
     std::unique_ptr<ScopedAds> scoped;
     std::unique_ptr<Engine> engine;
+    HookHandle adsPump;
     std::unique_ptr<puffapp::GameSystems> systems;
 };
 

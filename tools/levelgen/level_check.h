@@ -11,6 +11,6 @@
 namespace levelgen {
 
 // Adds one line per problem: the file, the JSON path and what is wrong. True when none.
-bool checkLevelRules(const std::string& file, std::vector<std::string>& problems);
+[[nodiscard]] bool checkLevelRules(const std::string& file, std::vector<std::string>& problems);
 
 }  // namespace levelgen

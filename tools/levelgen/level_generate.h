@@ -20,9 +20,9 @@ struct GeneratedLevel {
 
 // Builds the files in memory; false with `error` when the roster or the player's hand
 // cannot be read.
-bool generateLevels(const Plans& plans, std::vector<GeneratedLevel>& out, std::string& error);
+[[nodiscard]] bool generateLevels(const Plans& plans, std::vector<GeneratedLevel>& out, std::string& error);
 
 // Writes them into `dir` (created when missing).
-bool writeLevels(const std::vector<GeneratedLevel>& levels, const std::string& dir, std::string& error);
+[[nodiscard]] bool writeLevels(const std::vector<GeneratedLevel>& levels, const std::string& dir, std::string& error);
 
 }  // namespace levelgen

@@ -50,6 +50,6 @@ struct Plans {
 };
 
 // Reads the description; false with `error` naming the file, the JSON path and the problem.
-bool readPlans(const std::string& file, Plans& out, std::string& error);
+[[nodiscard]] bool readPlans(const std::string& file, Plans& out, std::string& error);
 
 }  // namespace levelgen

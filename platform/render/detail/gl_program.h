@@ -15,7 +15,8 @@ public:
     ~GlProgram();
 
     // False with the compiler's log in `error`, prefixed by `label`.
-    bool build(std::string_view label, const char* vertexSrc, const char* fragmentSrc, std::string& error);
+    [[nodiscard]] bool build(std::string_view label, const char* vertexSrc, const char* fragmentSrc,
+                             std::string& error);
     void use() const;
     int uniform(const char* name);  // -1 when the program has no such uniform
     uint32_t id() const { return id_; }
