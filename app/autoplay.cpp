@@ -199,7 +199,8 @@ struct Autoplay::Impl {
             case Hold::Throw:
                 if (leftTheHand() || held > 1.0) lift(input);
                 break;
-            case Hold::None: break;
+            case Hold::None:
+                break;
         }
     }
 
@@ -294,7 +295,8 @@ struct Autoplay::Impl {
         Shot shot;
         Vec2 at{-1};
         // Start with a throw at the first arena when it is in view; else anywhere free.
-        if (config.fire && mover->ActualArena && chooseShot(*mover->ActualArena, shot) && h - shot.pixel.y > 320) at = shot.pixel;
+        if (config.fire && mover->ActualArena && chooseShot(*mover->ActualArena, shot) && h - shot.pixel.y > 320)
+            at = shot.pixel;
         for (float fy : {0.35f, 0.45f, 0.25f, 0.55f})
             for (float fx : {0.5f, 0.35f, 0.65f}) {
                 if (at.x >= 0) break;
@@ -339,10 +341,12 @@ struct Autoplay::Impl {
                     auto* box = b.object().getInParent<DamagiablePart>();
                     if (!box || !box->chars) {
                         const puff::Transform* in = b.transform().parent();
-                        puff::log::debug("autoplay: a syringe stuck in " + (in ? in->object().name : std::string("nothing")));
+                        puff::log::debug("autoplay: a syringe stuck in " +
+                                         (in ? in->object().name : std::string("nothing")));
                         return true;  // stuck in something else
                     }
-                    if (box->chars != th.part) puff::log::debug("autoplay: a syringe hit the " + box->chars->object().name + " instead");
+                    if (box->chars != th.part)
+                        puff::log::debug("autoplay: a syringe hit the " + box->chars->object().name + " instead");
                     th.part = box->chars;
                     th.stuckAt = t;
                     return false;
@@ -397,7 +401,8 @@ struct Autoplay::Impl {
     static DamagiablePart* firstBoxUnder(puff::Camera& cam, Vec2 pixel) {
         const puff::ViewRay ray = cam.screenPointToRay(Vec3(pixel, 0));
         puff::RayHit hit;
-        if (!puff::Physics::raycast(ray.origin, ray.direction, puff::kInfinity, puff::Layers::mask({"NoCollision"}), &hit))
+        if (!puff::Physics::raycast(ray.origin, ray.direction, puff::kInfinity, puff::Layers::mask({"NoCollision"}),
+                                    &hit))
             return nullptr;
         return hit.collider ? hit.collider->object().get<DamagiablePart>() : nullptr;
     }
@@ -408,10 +413,12 @@ struct Autoplay::Impl {
         MovingController* mover = MovingController::Instance.get();
         if (!cam || !mover) return false;
         const float damage = shooter && shooter->CurentBullet ? std::max(shooter->CurentBullet->Damage, 1.0f) : 50.0f;
-        const Vec3 hand = shooter ? (shooter->Position ? shooter->Position->transform().position() : shooter->transform().position())
-                                  : cam->transform().position();
+        const Vec3 hand =
+            shooter ? (shooter->Position ? shooter->Position->transform().position() : shooter->transform().position())
+                    : cam->transform().position();
         const Vec3 me = mover->transform().position();
-        const Vec3 right = cam->transform().rotation() * Vec3(1, 0, 0), up = cam->transform().rotation() * Vec3(0, 1, 0);
+        const Vec3 right = cam->transform().rotation() * Vec3(1, 0, 0),
+                   up = cam->transform().rotation() * Vec3(0, 1, 0);
 
         struct Option {
             CharacterPartController* part;
@@ -420,14 +427,17 @@ struct Autoplay::Impl {
         };
         struct Target {
             Enemy* enemy;
-            float untilInReach;  // seconds before it can strike
+            float untilInReach;           // seconds before it can strike
             std::vector<Option> options;  // fewest syringes first
         };
         std::vector<Target> targets;
         for (auto& o : arena.Objectives) {
             auto* e = dynamic_cast<Enemy*>(o.get());
             if (!e || !e->IsAlive()) continue;
-            Target t{e, std::max(glm::distance(e->transform().position(), me) - e->ShootDistance, 0.0f) / std::max(e->MoveSpeed, 0.1f), {}};
+            Target t{e,
+                     std::max(glm::distance(e->transform().position(), me) - e->ShootDistance, 0.0f) /
+                         std::max(e->MoveSpeed, 0.1f),
+                     {}};
             bool doomed = false;
             for (CharacterPartController* p : killingParts(*e)) {
                 if (!p->IsAlive) continue;
@@ -447,7 +457,8 @@ struct Autoplay::Impl {
             targets.push_back(std::move(t));
         }
         // The one that can strike first goes first.
-        std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) { return a.untilInReach < b.untilInReach; });
+        std::stable_sort(targets.begin(), targets.end(),
+                         [](const Target& a, const Target& b) { return a.untilInReach < b.untilInReach; });
 
         // First a part that kills, in plain view and not at point-blank range (such throws
         // tend to glance off the body); then point-blank; then any part of a live enemy.
@@ -461,14 +472,16 @@ struct Autoplay::Impl {
                         const Vec3 centre = colliderCentre(*c);
                         if (pass == 0 && glm::distance(centre, hand) < kPointBlank) continue;
                         const float r = colliderSize(*c) * 0.5f;
-                        for (const Vec3& aim : {centre, centre + up * r, centre - up * r, centre + right * r, centre - right * r}) {
+                        for (const Vec3& aim :
+                             {centre, centre + up * r, centre - up * r, centre + right * r, centre - right * r}) {
                             Vec2 pixel;
                             if (!onScreen(aim, *cam, pixel) || !clearOfHostages(hand, aim)) continue;
                             DamagiablePart* under = firstBoxUnder(*cam, pixel);
                             if (!under || !under->chars) continue;
                             if (pass < 2) {
                                 if (under->chars.get() != o.part) continue;
-                            } else if (Enemy* other = under->object().getInParent<Enemy>(); !other || !other->IsAlive()) {
+                            } else if (Enemy* other = under->object().getInParent<Enemy>();
+                                       !other || !other->IsAlive()) {
                                 continue;
                             }
                             out = {pixel, under->chars};

@@ -23,9 +23,9 @@ struct AutoplayConfig {
 };
 
 struct AutoplayStats {
-    int throws = 0;         // syringes thrown at arenas
-    int revivePresses = 0;  // presses on the revive button
-    int declinePresses = 0;  // presses on "no thanks" or restart
+    int throws = 0;           // syringes thrown at arenas
+    int revivePresses = 0;    // presses on the revive button
+    int declinePresses = 0;   // presses on "no thanks" or restart
     int continuePresses = 0;  // presses on the win panel's continue
 };
 

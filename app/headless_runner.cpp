@@ -2,9 +2,9 @@
 
 #include <chrono>
 
+#include "game/player/Player.h"
 #include "game/rewards/InGameMoneyHelper.h"
 #include "game/run/GameManager.h"
-#include "game/player/Player.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -66,12 +66,17 @@ void LevelWatch::frameEnd() {
     if (set && !wasSet_) {
         if (GamePrefs::GetCurrentLevel() + 1 > level_) {
             if (Player* p = Player::Instance.get())
-                puff::log::debug("level " + std::to_string(level_) + ": won with " + std::to_string(static_cast<int>(p->CurentHealth)) + " health");
+                puff::log::debug("level " + std::to_string(level_) + ": won with " +
+                                 std::to_string(static_cast<int>(p->CurentHealth)) + " health");
             finish(true, {});
         } else {
             lossPending_ = true;
-            pendingLoss_ = {level_, false, puff::Time::time() - startedAt_, InGameMoneyHelper::CurentKilledEnemy,
-                            InGameMoneyHelper::CurentEarnedMoney, {}};
+            pendingLoss_ = {level_,
+                            false,
+                            puff::Time::time() - startedAt_,
+                            InGameMoneyHelper::CurentKilledEnemy,
+                            InGameMoneyHelper::CurentEarnedMoney,
+                            {}};
         }
     } else if (!set && wasSet_ && lossPending_) {
         lossPending_ = false;
@@ -86,8 +91,8 @@ void LevelWatch::frameEnd() {
 
 std::string formatResult(const LevelResult& r) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "level %d %s time=%.2f kills=%d coins=%d", r.level, r.won ? "won" : "lost", r.seconds, r.kills,
-                  r.coins);
+    std::snprintf(buf, sizeof buf, "level %d %s time=%.2f kills=%d coins=%d", r.level, r.won ? "won" : "lost",
+                  r.seconds, r.kills, r.coins);
     return buf;
 }
 
@@ -106,7 +111,8 @@ int runHeadlessLevels(puff::Engine& engine, const HeadlessOptions& o) {
         const auto& results = watch.results();
         for (; printed < results.size(); ++printed) {
             std::fprintf(o.out, "%s\n", formatResult(results[printed]).c_str());
-            if (!results[printed].note.empty()) puff::log::error("level " + std::to_string(results[printed].level) + ": " + results[printed].note);
+            if (!results[printed].note.empty())
+                puff::log::error("level " + std::to_string(results[printed].level) + ": " + results[printed].note);
             std::fflush(o.out);
         }
         if (puff::Prefs::pollSignals()) {
@@ -144,12 +150,13 @@ int runHeadlessLevels(puff::Engine& engine, const HeadlessOptions& o) {
         seconds += r.seconds;
     }
     const int lost = static_cast<int>(results.size()) - won;
-    std::fprintf(o.out, "summary levels=%d won=%d lost=%d revives=%d time=%.2f kills=%d coins=%d balance=%d\n", o.levels, won,
-                 lost, watch.revives(), seconds, kills, coins, GamePrefs::GetCoins());
+    std::fprintf(o.out, "summary levels=%d won=%d lost=%d revives=%d time=%.2f kills=%d coins=%d balance=%d\n",
+                 o.levels, won, lost, watch.revives(), seconds, kills, coins, GamePrefs::GetCoins());
     std::fflush(o.out);
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     char line[160];
-    std::snprintf(line, sizeof line, "autoplay: %zu levels in %d frames, %.1f s of wall time", results.size(), frames, wall);
+    std::snprintf(line, sizeof line, "autoplay: %zu levels in %d frames, %.1f s of wall time", results.size(), frames,
+                  wall);
     puff::log::info(line);
     if (!stopped.empty()) puff::log::error("autoplay: " + stopped + " before every level was played");
     return won == o.levels ? 0 : 1;

@@ -22,8 +22,8 @@ struct LevelResult {
     bool won = false;
     double seconds = 0;  // game time from the level's load to its result
     int kills = 0;
-    int coins = 0;       // earned in the run
-    std::string note;    // why a level counts as lost when no loss was declared
+    int coins = 0;     // earned in the run
+    std::string note;  // why a level counts as lost when no loss was declared
 };
 
 // Watches one engine's runs from the end of every frame: a run starts with each fresh run
@@ -67,7 +67,7 @@ private:
 
 struct HeadlessOptions {
     int levels = 1;
-    int frameLimit = 0;          // 0: none
+    int frameLimit = 0;            // 0: none
     double maxLevelSeconds = 900;  // game seconds before a level counts as lost
     std::FILE* out = stdout;
 };

@@ -9,15 +9,15 @@ namespace puffapp {
 struct Options {
     bool headless = false;
     bool autoplay = false;
-    int levels = 0;          // levels to play before exiting (0: until quit / frames run out)
-    int level = 0;           // start at this level (counted from 1; 0: the stored one)
+    int levels = 0;  // levels to play before exiting (0: until quit / frames run out)
+    int level = 0;   // start at this level (counted from 1; 0: the stored one)
     std::uint64_t seed = 1;
-    std::string dataDir;     // empty: $XDG_DATA_HOME/puffshot or ~/.local/share/puffshot
+    std::string dataDir;  // empty: $XDG_DATA_HOME/puffshot or ~/.local/share/puffshot
     std::string ads = "ready";
     std::string screenshot;  // PNG written after `frames` frames
     int frames = 0;          // frames to run (0: no limit)
     std::string logLevel = "info";
-    std::string trace;       // play trace appended here (empty: none)
+    std::string trace;  // play trace appended here (empty: none)
     std::string executable;
 };
 

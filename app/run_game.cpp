@@ -12,14 +12,14 @@
 #include "app/options.h"
 #include "app/setup.h"
 #include "app/window_loop.h"
+#include "game/storage/GamePrefs.h"
+#include "platform/ads/ads.h"
+#include "platform/ads/stand_in_ads.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
-#include "platform/ads/ads.h"
-#include "platform/ads/stand_in_ads.h"
 #include "platform/data/assets.h"
 #include "platform/data/catalogue.h"
-#include "game/storage/GamePrefs.h"
 #include "platform/prefs/prefs.h"
 
 namespace puffapp {
@@ -47,7 +47,9 @@ int runGame(const Options& o) {
     puff::log::Level lvl;
     if (puff::log::parseLevel(o.logLevel, lvl)) puff::log::setLevel(lvl);
     if (o.headless && !o.screenshot.empty()) {
-        std::fprintf(stderr, "puffshot: --screenshot draws in a window; drop --headless (SDL_VIDEODRIVER=offscreen needs no display)\n");
+        std::fprintf(
+            stderr,
+            "puffshot: --screenshot draws in a window; drop --headless (SDL_VIDEODRIVER=offscreen needs no display)\n");
         return 2;
     }
     std::string err;
@@ -133,6 +135,5 @@ int runGame(const Options& o) {
     puff::Prefs::close();
     return 0;
 }
-
 
 }  // namespace puffapp

@@ -20,7 +20,8 @@ int runValidate(const std::vector<std::string>& paths, const std::string& execut
     std::vector<std::string> files;
     std::vector<std::string> roots = paths;
     if (roots.empty())
-        for (const char* sub : {"scenes", "levels", "templates", "data"}) roots.push_back(puff::data::assetRoot() + "/" + sub);
+        for (const char* sub : {"scenes", "levels", "templates", "data"})
+            roots.push_back(puff::data::assetRoot() + "/" + sub);
     for (auto& r : roots) {
         std::error_code ec;
         if (fs::is_directory(r, ec)) {

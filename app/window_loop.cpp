@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/ads/ads.h"
@@ -32,8 +32,9 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowLoopOptions& options, s
         return v && *v;
     };
     if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
-        error = "no display available for a window (DISPLAY and WAYLAND_DISPLAY are unset; SDL_VIDEODRIVER=offscreen "
-                "renders without one); run with --headless to play without a window";
+        error =
+            "no display available for a window (DISPLAY and WAYLAND_DISPLAY are unset; SDL_VIDEODRIVER=offscreen "
+            "renders without one); run with --headless to play without a window";
         return nullptr;
     }
     puff::WindowDesc desc;

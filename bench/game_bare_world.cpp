@@ -229,8 +229,9 @@ BareWorld::BareWorld(puff::PhysicsWorld& game, const BareSetup& setup) : impl_(s
             for (int l = 0; l < 32; ++l)
                 if (puff::Layers::collides(r->layer, l)) mask |= static_cast<int>(1u << l);
         }
-        const void* owner = r->body ? static_cast<const void*>(r->body) : r->owner ? static_cast<const void*>(r->owner)
-                                                                                 : static_cast<const void*>(r);
+        const void* owner = r->body    ? static_cast<const void*>(r->body)
+                            : r->owner ? static_cast<const void*>(r->owner)
+                                       : static_cast<const void*>(r);
         b.setUserIndex(r->ignoreGroup);
         b.setUserIndex2(idOf(owner));
         b.setUserIndex3((r->motion == Motion::Dynamic ? kDynamic : 0) | (r->trigger ? kTrigger : 0) |
@@ -251,8 +252,7 @@ BareWorld::BareWorld(puff::PhysicsWorld& game, const BareSetup& setup) : impl_(s
         btRigidBody* self = copyOf[objects[i]];
         btRigidBody* owner = copyOf[r->owner->record->object.get()];
         if (!self || !owner) continue;
-        m.riders.push_back(
-            {self, owner, owner->getWorldTransform().inverse() * objects[i]->getWorldTransform()});
+        m.riders.push_back({self, owner, owner->getWorldTransform().inverse() * objects[i]->getWorldTransform()});
     }
     // Joints.
     for (int i = 0; i < g.world.getNumConstraints(); ++i) {

@@ -22,8 +22,8 @@ namespace gamebench {
 // speed, until within reach.
 struct BareEnemy {
     puff::Vec3 position{0};
-    float speed = 0;  // m/s
-    float reach = 0;  // stops walking this near the player
+    float speed = 0;                        // m/s
+    float reach = 0;                        // stops walking this near the player
     std::vector<const btRigidBody*> bones;  // its ragdoll's bodies in the game's world
 };
 
@@ -31,8 +31,8 @@ struct BareSetup {
     std::vector<BareEnemy> enemies;
     std::vector<const btRigidBody*> syringes;  // by volley slot (null: the slot is empty now)
     VolleyPlan plan;
-    long tick = 0;                             // the volley's next physics tick
-    puff::Vec3 player{0};        // where the player stands now
+    long tick = 0;         // the volley's next physics tick
+    puff::Vec3 player{0};  // where the player stands now
     puff::Vec3 playerVelocity{0};
 };
 

@@ -95,7 +95,8 @@ void BM_ArenaAgainstBare(benchmark::State& state) {
         bare.tick();
     }
     arena.clock().reset();
-    const double game = inTurns(state, [&] { arena.frame(); }, bare);
+    const double game = inTurns(
+        state, [&] { arena.frame(); }, bare);
     state.counters["per_enemy_us"] = game * 1e6 / static_cast<double>(state.range(0));
     phaseCounters(state, arena.clock());
     worldCounters(state, arena);
@@ -123,7 +124,8 @@ void BM_LevelArenaAgainstBare(benchmark::State& state) {
     BareWorld bare(*puff::PhysicsWorld::instance(), setup);
     for (int i = 0; i < 20; ++i) bare.tick();
     g.clock().reset();
-    inTurns(state, [&] { g.frame(0.02); }, bare);
+    inTurns(
+        state, [&] { g.frame(0.02); }, bare);
     phaseCounters(state, g.clock());
     const auto st = puff::PhysicsWorld::instance()->stats();
     state.counters["objects"] = static_cast<double>(st.collisionObjects);

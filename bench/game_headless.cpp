@@ -60,7 +60,9 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& o) {
     clock_.attachBefore(*engine_);
     systems_ = std::make_unique<puffapp::GameSystems>(*engine_);
     clock_.attachAfter(*engine_);
-    if (o.autoplay) bot_ = std::make_unique<puffapp::Autoplay>(*engine_, puffapp::AutoplayConfig{.seed = o.seed, .fire = o.botFires});
+    if (o.autoplay)
+        bot_ =
+            std::make_unique<puffapp::Autoplay>(*engine_, puffapp::AutoplayConfig{.seed = o.seed, .fire = o.botFires});
     engine_->setSceneLoader(puff::data::loadSceneFile);
     ads_->setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
     keepHook(puff::pumpEachFrame(*engine_, *ads_));

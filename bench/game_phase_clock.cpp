@@ -33,8 +33,12 @@ void PhaseClock::attachBefore(puff::Engine& e) {
 }
 
 namespace {
-void bulletTickStarts(btDynamicsWorld* w, btScalar) { static_cast<PhaseClock*>(w->getWorldUserInfo())->mark(Part::PhysicsSync); }
-void bulletTickEnds(btDynamicsWorld* w, btScalar) { static_cast<PhaseClock*>(w->getWorldUserInfo())->mark(Part::Simulation); }
+void bulletTickStarts(btDynamicsWorld* w, btScalar) {
+    static_cast<PhaseClock*>(w->getWorldUserInfo())->mark(Part::PhysicsSync);
+}
+void bulletTickEnds(btDynamicsWorld* w, btScalar) {
+    static_cast<PhaseClock*>(w->getWorldUserInfo())->mark(Part::Simulation);
+}
 }  // namespace
 
 void PhaseClock::attachAfter(puff::Engine& e) {

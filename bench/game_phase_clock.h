@@ -16,26 +16,26 @@ class Engine;
 namespace gamebench {
 
 enum class Part {
-    FrameBegin,     // input snapshot, UI pointer events, SDK callbacks
-    Starts,         // start steps (and anything else before the first physics tick)
-    TickHooks,      // the systems' hooks around a physics tick (input latching)
-    PhysicsTicks,   // the behaviours' physics ticks
-    PhysicsSync,    // the step's start: queued changes applied, moved transforms pushed in
-    Simulation,     // Bullet's own step (its internal tick)
-    PhysicsOut,     // the step's end: bodies written back, contacts found and dispatched
-    FrameTicks,     // frame ticks, routines and delayed calls
+    FrameBegin,    // input snapshot, UI pointer events, SDK callbacks
+    Starts,        // start steps (and anything else before the first physics tick)
+    TickHooks,     // the systems' hooks around a physics tick (input latching)
+    PhysicsTicks,  // the behaviours' physics ticks
+    PhysicsSync,   // the step's start: queued changes applied, moved transforms pushed in
+    Simulation,    // Bullet's own step (its internal tick)
+    PhysicsOut,    // the step's end: bodies written back, contacts found and dispatched
+    FrameTicks,    // frame ticks, routines and delayed calls
     Animation,
     Tweens,
-    LateTicks,      // late frame ticks
+    LateTicks,  // late frame ticks
     Camera,
     UiLayout,
-    EndOfFrame,     // render hooks (none headless), end-of-frame routines, destructions, flush
+    EndOfFrame,  // render hooks (none headless), end-of-frame routines, destructions, flush
     Count
 };
 
 inline constexpr std::array<const char*, static_cast<int>(Part::Count)> kPartNames = {
-    "frame_begin", "starts",   "tick_hooks", "physics_ticks", "physics_sync", "simulation",  "physics_out",
-    "frame_ticks", "animation", "tweens",   "late_ticks",    "camera",       "ui_layout",   "end_of_frame"};
+    "frame_begin", "starts",    "tick_hooks", "physics_ticks", "physics_sync", "simulation", "physics_out",
+    "frame_ticks", "animation", "tweens",     "late_ticks",    "camera",       "ui_layout",  "end_of_frame"};
 
 class PhaseClock {
 public:

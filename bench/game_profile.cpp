@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
         arena = std::make_unique<gamebench::Arena>(gamebench::ArenaOptions{.enemies = enemies, .syringes = 30});
         setup = arena->bareSetup();
     } else {
-        level = std::make_unique<gamebench::HeadlessGame>(gamebench::HeadlessGameOptions{.level = 30, .botFires = false});
+        level =
+            std::make_unique<gamebench::HeadlessGame>(gamebench::HeadlessGameOptions{.level = 30, .botFires = false});
         gamebench::enterFirstArena(*level, 30);
         setup = gamebench::bareSetupOf(level->engine().scene());
         gamebench::addVolley(level->engine().scene(), setup);
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
                 st.joints, st.touchingPairs);
     if (floor)
         std::printf("bare world: %d objects, %d dynamic bodies, %d joints, %d touching manifolds\n",
-                    floor->collisionObjects(), floor->dynamicBodies(), floor->constraints(), floor->touchingManifolds());
+                    floor->collisionObjects(), floor->dynamicBodies(), floor->constraints(),
+                    floor->touchingManifolds());
     delete floor;
     return 0;
 }

@@ -9,9 +9,9 @@
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+#include <imgui.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <imgui.h>
 
 #include <cmath>
 #include <cstdio>
@@ -109,8 +109,9 @@ struct BenchScene {
         frame.items.clear();
         frame.items.push_back({&ground, -1, glm::translate(glm::mat4(1.0f), {0, 0, 40}), groundMat.get()});
         for (int i = 0; i < 4; ++i) {
-            const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), {i % 2 ? 6.5f : -6.5f, 0.6f, 4.0f + 9.0f * i}),
-                                            glm::radians(20.0f * i), {0, 1, 0});
+            const glm::mat4 m =
+                glm::rotate(glm::translate(glm::mat4(1.0f), {i % 2 ? 6.5f : -6.5f, 0.6f, 4.0f + 9.0f * i}),
+                            glm::radians(20.0f * i), {0, 1, 0});
             frame.items.push_back({&crate, -1, m, crateMat.get()});
         }
         for (size_t i = 0; i < figures.size(); ++i) {

@@ -2,8 +2,8 @@
 // (skinned swelling bodies, heads, limbs), particles and a full in-game UI, drawn through the
 // render system exactly as the window loop does (engine frame, Render phase, swap). With
 // PUFF_SCREENSHOT_DIR set the last frame is written there as render_scene_bench.png.
-#include "platform/core/source_dir.h"
 #include <benchmark/benchmark.h>
+#include "platform/core/source_dir.h"
 
 #include <cmath>
 #include <cstdio>
@@ -59,7 +59,8 @@ struct Street {
         if (!figure) return false;
         for (int i = 0; i < 25; ++i) {
             SceneObject& f = engine->scene().instantiate(*figure);
-            f.transform().setPosition({-3.0f + 1.5f * static_cast<float>(i % 5), 0, 16.0f + 3.0f * static_cast<float>(i / 5)});
+            f.transform().setPosition(
+                {-3.0f + 1.5f * static_cast<float>(i % 5), 0, 16.0f + 3.0f * static_cast<float>(i / 5)});
         }
         for (auto* s : engine->scene().findAll<SkinnedMeshRenderer>()) bodies.push_back(s);
         for (auto& o : engine->scene().objects())
@@ -108,7 +109,8 @@ void BM_SceneFrame(benchmark::State& state) {
     if (const char* dir = std::getenv("PUFF_SCREENSHOT_DIR")) {
         s.engine->frame(1.0 / 60.0);
         std::string err;
-        if (!s.window->screenshot(std::string(dir) + "/render_scene_bench.png", err)) std::fprintf(stderr, "%s\n", err.c_str());
+        if (!s.window->screenshot(std::string(dir) + "/render_scene_bench.png", err))
+            std::fprintf(stderr, "%s\n", err.c_str());
     }
     s.close();
 }

@@ -73,8 +73,10 @@ struct Shop {
                 auto& cell = add(page.object(), "cell", {0, 1}, {0, 1}, {0, 0}, {300, 300});
                 cell.object().add<Image>().setSprite("frame");
                 cell.object().add<Button>().pressedScale = 0.95f;
-                add(cell.object(), "icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {200, 200}).object().add<Image>().setSprite(
-                    "skin" + std::to_string(c));
+                add(cell.object(), "icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {200, 200})
+                    .object()
+                    .add<Image>()
+                    .setSprite("skin" + std::to_string(c));
                 auto& price = add(cell.object(), "price", {0, 0}, {1, 0}, {0, 30}, {0, 60}).object().add<Text>();
                 price.setText(std::to_string(250 * (c + 1)));
                 price.alignment = TextAnchor::MiddleCenter;

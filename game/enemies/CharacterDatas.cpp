@@ -15,7 +15,8 @@ void EnemyData::describe(puff::Schema<EnemyData>& s) {
 }
 
 void CharacterDatas::describe(puff::Schema<CharacterDatas>& s) {
-    s.field("EnemyList", &CharacterDatas::EnemyList).field("CreatedRandomDeviation", &CharacterDatas::CreatedRandomDeviation);
+    s.field("EnemyList", &CharacterDatas::EnemyList)
+        .field("CreatedRandomDeviation", &CharacterDatas::CreatedRandomDeviation);
 }
 
 std::vector<EnemyData> CharacterDatas::GetEnemyForDificulty(int Dificulty, int minNumber, int maxNumber) {

@@ -56,4 +56,3 @@ protected:
 private:
     void burst(bool withEffects);
 };
-

@@ -8,7 +8,7 @@
 namespace puff {
 class ConfigurableJoint;
 class RigidBody;
-}
+}  // namespace puff
 class CharacterPartController;
 
 class DamagiablePart final : public puff::Behaviour, public IDamagiable {

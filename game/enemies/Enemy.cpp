@@ -4,8 +4,8 @@
 
 #include "game/enemies/EnemyAnimationController.h"
 #include "game/enemies/EnemyPartControllerBase.h"
-#include "game/rewards/InGameMoneyHelper.h"
 #include "game/player/Player.h"
+#include "game/rewards/InGameMoneyHelper.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"

@@ -23,12 +23,16 @@ void EnemyHeadLock::describe(puff::Schema<EnemyHeadLock>& s) {
 
 namespace {
 // A face left unauthored (no material, texture or colour) is no face to switch to.
-bool authored(const puff::MaterialDesc& d) { return !d.material.empty() || !d.texture.empty() || !(d.color == puff::Color{}); }
+bool authored(const puff::MaterialDesc& d) {
+    return !d.material.empty() || !d.texture.empty() || !(d.color == puff::Color{});
+}
 }  // namespace
 
 void EnemyHeadLock::Set() {
     const std::string owner = object().name;
-    auto resolve = [&](const puff::MaterialDesc& d) { return authored(d) ? puff::MaterialLibrary::resolve(d, owner) : nullptr; };
+    auto resolve = [&](const puff::MaterialDesc& d) {
+        return authored(d) ? puff::MaterialLibrary::resolve(d, owner) : nullptr;
+    };
     defoult_ = resolve(DefoultMaterial);
     damaged_ = resolve(DamagedMaterial);
     dead_ = resolve(DeadMaterial);

@@ -8,7 +8,7 @@
 namespace puff {
 class Animator;
 class Puppet;
-}
+}  // namespace puff
 class CharacterPartController;
 
 class EnemyPartControllerBase : public puff::Behaviour {

@@ -7,7 +7,7 @@
 namespace puff {
 class ParticleEffect;
 class SkinnedMeshRenderer;
-}
+}  // namespace puff
 
 class EnemyVisualPartMiganie final : public EnemyPartVisualBase {
     PUFF_TYPE(EnemyVisualPartMiganie)

@@ -6,7 +6,7 @@
 namespace puff {
 class ParticleEffect;
 class SkinnedMeshRenderer;
-}
+}  // namespace puff
 
 class EnimyDeadparts final : public puff::Behaviour {
     PUFF_TYPE(EnimyDeadparts)

@@ -21,12 +21,13 @@
 
 void registerEnemyGameTypes() {
     for (const puff::TypeInfo* t :
-         {&DamagiablePart::staticType(), &CharacterPartController::staticType(), &CharacterPartControllerTNT::staticType(),
-          &EnemyPartControllerBase::staticType(), &EnemyPartController::staticType(), &EnemyPartControllerTnt::staticType(),
-          &EnimyDeadparts::staticType(), &EnemyDeadShapeCreator::staticType(), &EnemyHeadLock::staticType(),
-          &EnemyPartVisualBase::staticType(), &EnemyPartVisualInflare::staticType(),
-          &EnemyVisualMultipleInflare::staticType(), &EnemyVisualPartMiganie::staticType(), &FeedbackText::staticType(),
-          &Enemy::staticType(), &EnemyAnimationController::staticType(), &EnemyMovingAnimationController::staticType(),
+         {&DamagiablePart::staticType(), &CharacterPartController::staticType(),
+          &CharacterPartControllerTNT::staticType(), &EnemyPartControllerBase::staticType(),
+          &EnemyPartController::staticType(), &EnemyPartControllerTnt::staticType(), &EnimyDeadparts::staticType(),
+          &EnemyDeadShapeCreator::staticType(), &EnemyHeadLock::staticType(), &EnemyPartVisualBase::staticType(),
+          &EnemyPartVisualInflare::staticType(), &EnemyVisualMultipleInflare::staticType(),
+          &EnemyVisualPartMiganie::staticType(), &FeedbackText::staticType(), &Enemy::staticType(),
+          &EnemyAnimationController::staticType(), &EnemyMovingAnimationController::staticType(),
           &CharacterDatas::staticType()})
         puff::TypeRegistry::add(*t);
     ShootingHooks::FindEnemy = [](puff::SceneObject& o) { return o.getInParent<Enemy>(); };

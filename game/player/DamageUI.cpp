@@ -1,7 +1,7 @@
 #include "game/player/DamageUI.h"
 
-#include "game/run/LevelManager.h"
 #include "game/player/Player.h"
+#include "game/run/LevelManager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"

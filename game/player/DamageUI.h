@@ -8,7 +8,7 @@
 namespace puff {
 class Animator;
 class Image;
-}
+}  // namespace puff
 
 class Player;
 

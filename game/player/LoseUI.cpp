@@ -1,7 +1,7 @@
 #include "game/player/LoseUI.h"
 
-#include "game/run/LevelManager.h"
 #include "game/player/Player.h"
+#include "game/run/LevelManager.h"
 #include "game/run/RestartButton.h"
 #include "game/run/RunHooks.h"
 #include "game/services/ClickInvoke.h"

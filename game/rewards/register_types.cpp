@@ -3,16 +3,16 @@
 #include "game/rewards/InGameMoneyHelper.h"
 #include "game/rewards/MoneyEarnedAndKills.h"
 #include "game/rewards/MoneyGoCookyAnimation.h"
-#include "game/rewards/MultiplerArrowAnimation.h"
 #include "game/rewards/MoneyText.h"
+#include "game/rewards/MultiplerArrowAnimation.h"
 #include "game/rewards/OfflineOnlineButtonClicked.h"
 #include "game/rewards/WinMultipler.h"
 #include "platform/core/schema.h"
 
 void registerRewardsGameTypes() {
-    for (const puff::TypeInfo* t : {&InGameMoneyHelper::staticType(), &MoneyText::staticType(),
-                                    &MoneyEarnedAndKills::staticType(), &OfflineOnlineButtonClicked::staticType(),
-                                    &MultiplerArrowAnimation::staticType(), &MoneyGoCookyAnimation::staticType(),
-                                    &WinMultipler::staticType()})
+    for (const puff::TypeInfo* t :
+         {&InGameMoneyHelper::staticType(), &MoneyText::staticType(), &MoneyEarnedAndKills::staticType(),
+          &OfflineOnlineButtonClicked::staticType(), &MultiplerArrowAnimation::staticType(),
+          &MoneyGoCookyAnimation::staticType(), &WinMultipler::staticType()})
         puff::TypeRegistry::add(*t);
 }

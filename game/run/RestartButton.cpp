@@ -35,7 +35,9 @@ void RestartButton::Click() {
 }
 
 void RestartInvokeSc::describe(puff::Schema<RestartInvokeSc>& s) {
-    s.field("Time", &RestartInvokeSc::Time).op("Call", &RestartInvokeSc::Call).op("RestartScene", &RestartInvokeSc::RestartScene);
+    s.field("Time", &RestartInvokeSc::Time)
+        .op("Call", &RestartInvokeSc::Call)
+        .op("RestartScene", &RestartInvokeSc::RestartScene);
 }
 
 void RestartInvokeSc::RestartScene() {

@@ -10,13 +10,13 @@ struct StartPressInput {
         int fingerId;
         Phase phase;
     };
-    std::vector<Touch> touches;                // this frame's touches, in the platform's order
-    std::function<bool(int)> fingerOverUi;     // the event system's answer for a finger
-    bool mouseOverUi = false;                  // ... and for the default pointer
-    bool pointerOverUiObject = false;          // a UI ray cast hits the UI layer
-    bool primaryHeld = false;                  // button 0 held, or any finger down
-    float pointerY = 0;                        // pixels, measured upwards from the bottom edge
-    float screenHeight = 0;                    // pixels
+    std::vector<Touch> touches;             // this frame's touches, in the platform's order
+    std::function<bool(int)> fingerOverUi;  // the event system's answer for a finger
+    bool mouseOverUi = false;               // ... and for the default pointer
+    bool pointerOverUiObject = false;       // a UI ray cast hits the UI layer
+    bool primaryHeld = false;               // button 0 held, or any finger down
+    float pointerY = 0;                     // pixels, measured upwards from the bottom edge
+    float screenHeight = 0;                 // pixels
 };
 
 // Height of the band at the top of the screen in which a press never starts the run.

@@ -7,7 +7,9 @@
 
 PUFF_DEFINE(AdsController, puff::Behaviour)
 
-void AdsController::describe(puff::Schema<AdsController>& s) { s.op("ShowInterstitialTest", &AdsController::ShowInterstitialTest); }
+void AdsController::describe(puff::Schema<AdsController>& s) {
+    s.op("ShowInterstitialTest", &AdsController::ShowInterstitialTest);
+}
 
 void AdsController::ShowInterstitial(const std::string& place) {
     static const std::function<void()> doNothing = [] {};

@@ -34,5 +34,6 @@ void AdNotReadyClicked::onCreate() {
 }
 
 void AdNotReadyClicked::Clicked() {
-    if (ClickInvoke::Instance) ClickInvoke::Instance->RVClickedEvent(Place, 0, GamePrefs::GetCurrentLevel() + LevelDiferences + 1);
+    if (ClickInvoke::Instance)
+        ClickInvoke::Instance->RVClickedEvent(Place, 0, GamePrefs::GetCurrentLevel() + LevelDiferences + 1);
 }

@@ -10,7 +10,9 @@
 PUFF_DEFINE(DuicaDamage, puff::Behaviour)
 
 void DuicaDamage::describe(puff::Schema<DuicaDamage>& s) {
-    s.field("Power", &DuicaDamage::Power).field("IsEnabled", &DuicaDamage::IsEnabled).op("Enable", &DuicaDamage::Enable);
+    s.field("Power", &DuicaDamage::Power)
+        .field("IsEnabled", &DuicaDamage::IsEnabled)
+        .op("Enable", &DuicaDamage::Enable);
 }
 
 void DuicaDamage::onTriggerStay(puff::Collider& other) {

@@ -75,8 +75,10 @@ void ShootController::onPhysicsTick() {
 }
 
 void ShootController::TrayShoot(puff::Vec3 NewPos) {
-    if (UseRayShooting) TrayToShootRays(NewPos);
-    else TrayToShootRaycasting();
+    if (UseRayShooting)
+        TrayToShootRays(NewPos);
+    else
+        TrayToShootRaycasting();
 }
 
 void ShootController::TrayToShootRays(puff::Vec3 NewPos) {
@@ -87,7 +89,8 @@ void ShootController::TrayToShootRays(puff::Vec3 NewPos) {
     puff::Vec3 aim = ray.pointAt(RayDistance);
     if (UseHybrideDistance) {
         puff::RayHit hit;
-        if (puff::Physics::raycast(ray.origin, ray.direction, puff::kInfinity, puff::Layers::mask({"NoCollision"}), &hit))
+        if (puff::Physics::raycast(ray.origin, ray.direction, puff::kInfinity, puff::Layers::mask({"NoCollision"}),
+                                   &hit))
             aim = hit.point;
     }
     Shoot(aim);

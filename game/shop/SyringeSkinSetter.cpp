@@ -38,7 +38,8 @@ SyringaSkinData* SyringeSkinSetter::GetNeededSkin() const {
     if (power >= 0) {
         if (SyringaSkinData* p = skins->PowerUpAt(power)) return p;
         // A stored index the catalogue has no power-up for counts as none.
-        puff::log::warn("stored power-up " + std::to_string(power) + " is not in the skin catalogue; using the selected skin");
+        puff::log::warn("stored power-up " + std::to_string(power) +
+                        " is not in the skin catalogue; using the selected skin");
     }
     return skins->GetCurentSelectedSkin();
 }
@@ -46,15 +47,20 @@ SyringaSkinData* SyringeSkinSetter::GetNeededSkin() const {
 void SyringeSkinSetter::Set(ShootController& controller) {
     SyringaSkinData* entry = GetNeededSkin();
     if (!entry) {
-        puff::log::warn("SyringeSkinSetter on '" + object().name + "': the skin catalogue has no entry to use; the shooter keeps its own syringe");
+        puff::log::warn("SyringeSkinSetter on '" + object().name +
+                        "': the skin catalogue has no entry to use; the shooter keeps its own syringe");
         controller.PrepareCurentBullet();
         return;
     }
     puff::GlobalShader::setColor(puff::GlobalShader::MainColor, entry->EnemyFillColor.vec());
     // An empty name (or one the texture library cannot find) leaves the fill plain.
-    puff::GlobalShader::setTexture(puff::GlobalShader::MainTexture, puff::TextureLibrary::texture(entry->EnemyFillTexture));
-    if (entry->Template) controller.Bullet = entry->Template;
-    else puff::log::warn("skin entry '" + entry->object().name + "' names no syringe template; the shooter keeps its own");
+    puff::GlobalShader::setTexture(puff::GlobalShader::MainTexture,
+                                   puff::TextureLibrary::texture(entry->EnemyFillTexture));
+    if (entry->Template)
+        controller.Bullet = entry->Template;
+    else
+        puff::log::warn("skin entry '" + entry->object().name +
+                        "' names no syringe template; the shooter keeps its own");
     controller.PrepareCurentBullet();
 }
 

@@ -44,9 +44,7 @@ int GamePrefs::DecreaseCoins(int count) {
     return rest;
 }
 
-bool GamePrefs::CheckEnoughCoins(int decrease) {
-    return static_cast<std::int64_t>(GetCoins()) - decrease >= 0;
-}
+bool GamePrefs::CheckEnoughCoins(int decrease) { return static_cast<std::int64_t>(GetCoins()) - decrease >= 0; }
 
 int GamePrefs::GetCurrentLevel() { return xPrefs::GetInt(CURRENT_LEVEL_KEY, 0); }
 
@@ -89,8 +87,7 @@ void GamePrefs::SetCurentSkin(int number) {
 int GamePrefs::GetCurentWatchedSkin(int id) { return xPrefs::GetInt(withId(CurentWatchedAdsSkin, id), 0); }
 
 void GamePrefs::AddCurentWatchedSkin(int id) {
-    xPrefs::SetInt(withId(CurentWatchedAdsSkin, id),
-                   saturate(static_cast<std::int64_t>(GetCurentWatchedSkin(id)) + 1));
+    xPrefs::SetInt(withId(CurentWatchedAdsSkin, id), saturate(static_cast<std::int64_t>(GetCurentWatchedSkin(id)) + 1));
     saveNow();
 }
 

@@ -7,9 +7,8 @@
 
 namespace {
 bool isSaltText(const std::string& s, std::size_t length) {
-    return s.size() == length && std::all_of(s.begin(), s.end(), [](unsigned char c) {
-               return std::isalnum(c) != 0 && c < 0x80;
-           });
+    return s.size() == length &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) != 0 && c < 0x80; });
 }
 
 [[noreturn]] void fail(const std::string& origin, const std::string& what) {
@@ -18,8 +17,7 @@ bool isSaltText(const std::string& s, std::size_t length) {
 }  // namespace
 
 void validateStorageSettings(const StorageSettings& s, const std::string& origin) {
-    if (!isSaltText(s.privateKey, 20))
-        fail(origin, "storage.privateKey must be 20 letters or digits");
+    if (!isSaltText(s.privateKey, 20)) fail(origin, "storage.privateKey must be 20 letters or digits");
     for (std::size_t i = 0; i < s.keys.size(); ++i)
         if (!isSaltText(s.keys[i], 8))
             fail(origin, "storage.keys[" + std::to_string(i) + "] must be 8 letters or digits");
@@ -48,8 +46,7 @@ StorageSettings loadStorageSettings(const std::filesystem::path& file) {
     StorageSettings s;
     s.privateKey = st["privateKey"].get<std::string>();
     for (std::size_t i = 0; i < 5; ++i) {
-        if (!st["keys"][i].is_string())
-            fail(origin, "storage.keys[" + std::to_string(i) + "] is not a string");
+        if (!st["keys"][i].is_string()) fail(origin, "storage.keys[" + std::to_string(i) + "] is not a string");
         s.keys[i] = st["keys"][i].get<std::string>();
     }
     validateStorageSettings(s, origin);

@@ -1,11 +1,11 @@
-#include "platform/core/source_dir.h"
 #include "game/storage/xPrefs.h"
+#include "platform/core/source_dir.h"
 
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/core/random.h"
@@ -28,9 +28,7 @@ void xPrefs::UseSalts(const StorageSettings& salts) {
     saltsReady = true;
 }
 
-void xPrefs::LoadSettings(const std::filesystem::path& settingsFile) {
-    UseSalts(loadStorageSettings(settingsFile));
-}
+void xPrefs::LoadSettings(const std::filesystem::path& settingsFile) { UseSalts(loadStorageSettings(settingsFile)); }
 
 void xPrefs::EnsureSalts() {
     if (!saltsReady) LoadSettings(DefaultSettingsFile());

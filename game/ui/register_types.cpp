@@ -11,10 +11,10 @@
 #include "platform/core/schema.h"
 
 void registerUiGameTypes() {
-    for (const puff::TypeInfo* t : {&SettingButton::staticType(), &SettingCloseButton::staticType(),
-                                    &SoundButtonCeckMark::staticType(), &VibrateButtonCeckMark::staticType(),
-                                    &VibrationButton::staticType(), &PrivacyClicking::staticType(),
-                                    &HapticPulse::staticType()})
+    for (const puff::TypeInfo* t :
+         {&SettingButton::staticType(), &SettingCloseButton::staticType(), &SoundButtonCeckMark::staticType(),
+          &VibrateButtonCeckMark::staticType(), &VibrationButton::staticType(), &PrivacyClicking::staticType(),
+          &HapticPulse::staticType()})
         puff::TypeRegistry::add(*t);
     // A syringe's hit gives the light pulse (silent while vibration is off).
     ShootingHooks::LightImpact = [] { HapticPulse::Pulse(puff::Impact::Light); };

@@ -25,8 +25,7 @@ std::string AnalyticsLog::format(const AnalyticsEntry& e) {
     if (e.result) j["result"] = *e.result;
     if (e.params) {
         auto params = nlohmann::ordered_json::object();
-        for (const auto& entry : *e.params)
-            std::visit([&](const auto& v) { params[entry.first] = v; }, entry.second);
+        for (const auto& entry : *e.params) std::visit([&](const auto& v) { params[entry.first] = v; }, entry.second);
         j["params"] = std::move(params);
     }
     j["frame"] = e.frame;

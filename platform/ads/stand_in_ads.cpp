@@ -125,10 +125,14 @@ void StandInAds::resolveByPolicy(Request& r) {
             resolve(r, r.policy == AdsPolicy::None ? "none" : r.policy == AdsPolicy::Fail ? "failed" : "shown", false);
             break;
         case OverlayKind::Rewarded:
-            if (r.policy == AdsPolicy::Ready) resolve(r, "watched", true);
-            else resolve(r, r.policy == AdsPolicy::None ? "none" : "failed", false);
+            if (r.policy == AdsPolicy::Ready)
+                resolve(r, "watched", true);
+            else
+                resolve(r, r.policy == AdsPolicy::None ? "none" : "failed", false);
             break;
-        default: resolve(r, std::nullopt, false); break;
+        default:
+            resolve(r, std::nullopt, false);
+            break;
     }
 }
 
@@ -146,8 +150,12 @@ void StandInAds::resolve(Request& r, std::optional<std::string_view> result, boo
 void StandInAds::deliver(Request& r) {
     AnalyticsEntry e;
     switch (r.kind) {
-        case OverlayKind::Interstitial: e.kind = "interstitial"; break;
-        case OverlayKind::Rewarded: e.kind = "rewarded"; break;
+        case OverlayKind::Interstitial:
+            e.kind = "interstitial";
+            break;
+        case OverlayKind::Rewarded:
+            e.kind = "rewarded";
+            break;
         case OverlayKind::RateUs:
             e.kind = "rateUs";
             e.name = "popup";
@@ -187,7 +195,8 @@ void StandInAds::refreshState(double now) {
     state_.kind = r->kind;
     state_.placement = isAd(r->kind) ? r->placement : std::string{};
     bool countsDown = isAd(r->kind) || settings_.autoResolve;
-    state_.secondsLeft = countsDown ? std::clamp(settings_.adSeconds - (now - r->startedAt), 0.0, settings_.adSeconds) : 0.0;
+    state_.secondsLeft =
+        countsDown ? std::clamp(settings_.adSeconds - (now - r->startedAt), 0.0, settings_.adSeconds) : 0.0;
     state_.canWatch = r->kind == OverlayKind::Rewarded;
     state_.canSkip = r->kind == OverlayKind::Rewarded;
     state_.canClose = r->kind != OverlayKind::Rewarded;
@@ -196,8 +205,10 @@ void StandInAds::refreshState(double now) {
 void StandInAds::overlayWatch() {
     Request* r = showing();
     if (!r || r->kind != OverlayKind::Rewarded) return;
-    if (r->policy == AdsPolicy::Fail) resolve(*r, "failed", false);
-    else resolve(*r, "watched", true);
+    if (r->policy == AdsPolicy::Fail)
+        resolve(*r, "failed", false);
+    else
+        resolve(*r, "watched", true);
 }
 
 void StandInAds::overlaySkip() {
@@ -209,8 +220,10 @@ void StandInAds::overlaySkip() {
 void StandInAds::overlayClose() {
     Request* r = showing();
     if (!r || r->kind == OverlayKind::Rewarded) return;
-    if (r->kind == OverlayKind::Interstitial) resolveByPolicy(*r);
-    else resolve(*r, std::nullopt, false);
+    if (r->kind == OverlayKind::Interstitial)
+        resolveByPolicy(*r);
+    else
+        resolve(*r, std::nullopt, false);
 }
 
 // ---- calls written at once ----

@@ -22,7 +22,6 @@ public:
     // Writes every mixed value.
     void apply();
 
-
 private:
     enum class Kind { Position, Rotation, Euler, Scale, BlendShape, Active, Enabled, Property };
     struct Binding {

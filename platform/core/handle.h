@@ -69,8 +69,10 @@ inline bool slotAlive(std::uint32_t index, std::uint32_t gen) {
 // (null when the implementation is not an Object).
 template <class T>
 Object* asObject(T* p) {
-    if constexpr (std::is_base_of_v<Object, T>) return static_cast<Object*>(p);
-    else return dynamic_cast<Object*>(p);
+    if constexpr (std::is_base_of_v<Object, T>)
+        return static_cast<Object*>(p);
+    else
+        return dynamic_cast<Object*>(p);
 }
 }  // namespace detail
 
@@ -90,8 +92,7 @@ public:
     Ref(T& p) { reset(&p); }
     // From a handle to a derived type; an empty one gives an empty one.
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) {
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other) {
         reset(static_cast<T*>(other.get()));
     }
 

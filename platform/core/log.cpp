@@ -24,11 +24,20 @@ void write(Level level, std::string_view msg) {
     if (g_capture) g_capture->lines_.push_back({level, std::string(msg)});
     if (level < g_level || level == Level::Off) return;
     switch (level) {
-        case Level::Debug: logger().debug("{}", msg); break;
-        case Level::Info: logger().info("{}", msg); break;
-        case Level::Warning: logger().warn("{}", msg); break;
-        case Level::Error: logger().error("{}", msg); break;
-        case Level::Off: break;
+        case Level::Debug:
+            logger().debug("{}", msg);
+            break;
+        case Level::Info:
+            logger().info("{}", msg);
+            break;
+        case Level::Warning:
+            logger().warn("{}", msg);
+            break;
+        case Level::Error:
+            logger().error("{}", msg);
+            break;
+        case Level::Off:
+            break;
     }
 }
 
@@ -41,12 +50,18 @@ void setLevel(Level level) { g_level = level; }
 Level level() { return g_level; }
 
 bool parseLevel(std::string_view t, Level& out) {
-    if (t == "debug") out = Level::Debug;
-    else if (t == "info") out = Level::Info;
-    else if (t == "warning" || t == "warn") out = Level::Warning;
-    else if (t == "error") out = Level::Error;
-    else if (t == "off") out = Level::Off;
-    else return false;
+    if (t == "debug")
+        out = Level::Debug;
+    else if (t == "info")
+        out = Level::Info;
+    else if (t == "warning" || t == "warn")
+        out = Level::Warning;
+    else if (t == "error")
+        out = Level::Error;
+    else if (t == "off")
+        out = Level::Off;
+    else
+        return false;
     return true;
 }
 

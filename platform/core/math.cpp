@@ -88,7 +88,8 @@ float wrapTime(float t, float t0, float t1, WrapMode mode) {
     float len = t1 - t0;
     if (len <= 0) return t0;
     switch (mode) {
-        case WrapMode::Clamp: return std::clamp(t, t0, t1);
+        case WrapMode::Clamp:
+            return std::clamp(t, t0, t1);
         case WrapMode::Loop: {
             float u = std::fmod(t - t0, len);
             if (u < 0) u += len;
@@ -108,8 +109,10 @@ float AnimCurve::evaluate(float t) const {
     if (keys.empty()) return 0;
     if (keys.size() == 1) return keys[0].value;
     float t0 = keys.front().time, t1 = keys.back().time;
-    if (t < t0) t = wrapTime(t, t0, t1, preWrap);
-    else if (t > t1) t = wrapTime(t, t0, t1, postWrap);
+    if (t < t0)
+        t = wrapTime(t, t0, t1, preWrap);
+    else if (t > t1)
+        t = wrapTime(t, t0, t1, postWrap);
     if (t <= t0) return keys.front().value;
     if (t >= t1) return keys.back().value;
     auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const CurveKey& k) { return v < k.time; });

@@ -323,7 +323,9 @@ public:
 
     // A component of its object, as SceneObject::get.
     template <class T>
-    T* get() const { return object_->get<T>(); }
+    T* get() const {
+        return object_->get<T>();
+    }
 
 private:
     friend class SceneObject;

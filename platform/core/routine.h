@@ -40,9 +40,9 @@ enum class WaitKind { None, NextFrame, EndOfFrame, GameSeconds, RealSeconds, Unt
 // read by the scene's resume passes.
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;           // game or real time to wake at
-    long frameSet = -1;         // frame in which the wait began
-    long passSet = -1;          // resume pass in which it began (a wait never ends in its own pass)
+    double until = 0;    // game or real time to wake at
+    long frameSet = -1;  // frame in which the wait began
+    long passSet = -1;   // resume pass in which it began (a wait never ends in its own pass)
     std::function<bool()> cond;
 };
 
@@ -105,8 +105,10 @@ struct WaitAwaiter {
         w.frameSet = detail::routineFrame();
         w.passSet = detail::routinePass();
         w.cond = std::move(cond);
-        if (kind == WaitKind::GameSeconds) w.until = detail::routineGameTime() + amount;
-        else if (kind == WaitKind::RealSeconds) w.until = detail::routineRealTime() + amount;
+        if (kind == WaitKind::GameSeconds)
+            w.until = detail::routineGameTime() + amount;
+        else if (kind == WaitKind::RealSeconds)
+            w.until = detail::routineRealTime() + amount;
     }
     void await_resume() const noexcept {}
 };

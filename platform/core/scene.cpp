@@ -288,12 +288,12 @@ void Scene::runDelayedCalls(double now) {
     for (auto& d : delayed_)
         if (d.seq < horizon && d.due <= now + 1e-9 && d.target) due.push_back(d);
     // Drop what is due or dead from the pending list before calling anything.
-    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
-                                  [&](const Delayed& d) { return !d.target || (d.seq < horizon && d.due <= now + 1e-9); }),
-                   delayed_.end());
-    std::stable_sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
+    delayed_.erase(
+        std::remove_if(delayed_.begin(), delayed_.end(),
+                       [&](const Delayed& d) { return !d.target || (d.seq < horizon && d.due <= now + 1e-9); }),
+        delayed_.end());
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Delayed& a, const Delayed& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     // Calls not run yet stay cancellable (and count as pending) while earlier ones run.
     std::vector<Delayed>* outer = std::exchange(dueNow_, &due);
     for (auto& d : due) {
@@ -371,12 +371,24 @@ void Scene::resumeRoutines(bool endOfFramePass) {
         auto& w = e.h.promise().wait;
         bool ready = false;
         switch (w.kind) {
-            case WaitKind::None: ready = true; break;
-            case WaitKind::NextFrame: ready = !endOfFramePass && frame > w.frameSet; break;
-            case WaitKind::EndOfFrame: ready = endOfFramePass && w.passSet != pass; break;
-            case WaitKind::GameSeconds: ready = !endOfFramePass && w.passSet != pass && now + 1e-9 >= w.until; break;
-            case WaitKind::RealSeconds: ready = !endOfFramePass && real + 1e-9 >= w.until; break;
-            case WaitKind::Until: ready = !endOfFramePass && w.passSet != pass && w.cond && w.cond(); break;
+            case WaitKind::None:
+                ready = true;
+                break;
+            case WaitKind::NextFrame:
+                ready = !endOfFramePass && frame > w.frameSet;
+                break;
+            case WaitKind::EndOfFrame:
+                ready = endOfFramePass && w.passSet != pass;
+                break;
+            case WaitKind::GameSeconds:
+                ready = !endOfFramePass && w.passSet != pass && now + 1e-9 >= w.until;
+                break;
+            case WaitKind::RealSeconds:
+                ready = !endOfFramePass && real + 1e-9 >= w.until;
+                break;
+            case WaitKind::Until:
+                ready = !endOfFramePass && w.passSet != pass && w.cond && w.cond();
+                break;
         }
         if (ready) resume(e);
     }
@@ -467,9 +479,9 @@ void Scene::flushDestroyed(double now) {
                 destroy(*td.target);
                 td.target = nullptr;
             }
-        timedDestroy_.erase(std::remove_if(timedDestroy_.begin(), timedDestroy_.end(),
-                                           [](const TimedDestroy& t) { return !t.target; }),
-                            timedDestroy_.end());
+        timedDestroy_.erase(
+            std::remove_if(timedDestroy_.begin(), timedDestroy_.end(), [](const TimedDestroy& t) { return !t.target; }),
+            timedDestroy_.end());
     }
     while (!componentsToDestroy_.empty()) {
         auto list = std::move(componentsToDestroy_);
@@ -515,10 +527,11 @@ void Scene::unloadAllButSurvivors() {
     toDestroy_.erase(std::remove_if(toDestroy_.begin(), toDestroy_.end(), dead), toDestroy_.end());
     componentsToDestroy_.erase(std::remove_if(componentsToDestroy_.begin(), componentsToDestroy_.end(), dead),
                                componentsToDestroy_.end());
-    timedDestroy_.erase(std::remove_if(timedDestroy_.begin(), timedDestroy_.end(),
-                                       [](const TimedDestroy& t) { return !t.target; }),
-                        timedDestroy_.end());
-    starts_.erase(std::remove_if(starts_.begin(), starts_.end(), [](const Ref<Component>& r) { return !r; }), starts_.end());
+    timedDestroy_.erase(
+        std::remove_if(timedDestroy_.begin(), timedDestroy_.end(), [](const TimedDestroy& t) { return !t.target; }),
+        timedDestroy_.end());
+    starts_.erase(std::remove_if(starts_.begin(), starts_.end(), [](const Ref<Component>& r) { return !r; }),
+                  starts_.end());
     delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const Delayed& d) { return !d.target; }),
                    delayed_.end());
     behavioursDirty_ = true;

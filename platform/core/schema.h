@@ -55,8 +55,23 @@ using TemplateRef = std::shared_ptr<Template>;
 
 // What an authored value is, as data files write it (see value_type.h for the C++ types).
 enum class FieldKind {
-    Bool, Int, Float, String, Vec2, Vec3, Vec4, Color, Quat, Curve, Gradient,
-    ObjectRef, ComponentRef, TemplateAsset, Event, List, Struct
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Vec4,
+    Color,
+    Quat,
+    Curve,
+    Gradient,
+    ObjectRef,
+    ComponentRef,
+    TemplateAsset,
+    Event,
+    List,
+    Struct
 };
 
 // Describes one C++ type that can be an authored value, with type-erased operations on it:
@@ -146,13 +161,24 @@ public:
 };
 
 namespace detail {
-template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
-template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type { using Elem = T; };
 template <class T>
-concept Described = requires { T::staticType(); };
-template <class T> std::string refName();
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {
+    using Elem = T;
+};
+template <class T>
+concept Described = requires {
+    T::staticType();
+};
+template <class T>
+std::string refName();
 }  // namespace detail
 
 // What describe() writes into: declares C's own fields and operations. Calls chain.
@@ -175,7 +201,8 @@ public:
 
     // An operation without an argument (any argument given is ignored).
     Schema& op(std::string name, void (C::*fn)()) {
-        info_.operations.push_back({std::move(name), ArgKind::None, [fn](void* self, const Arg&) { (cast(self)->*fn)(); }});
+        info_.operations.push_back(
+            {std::move(name), ArgKind::None, [fn](void* self, const Arg&) { (cast(self)->*fn)(); }});
         return *this;
     }
     // An operation with one argument, converted from the Arg as ArgKind describes.
@@ -208,8 +235,10 @@ public:
 
 private:
     static C* cast(void* self) {
-        if constexpr (std::is_base_of_v<Component, C>) return static_cast<C*>(static_cast<Component*>(self));
-        else return static_cast<C*>(self);
+        if constexpr (std::is_base_of_v<Component, C>)
+            return static_cast<C*>(static_cast<Component*>(self));
+        else
+            return static_cast<C*>(self);
     }
     TypeInfo& info_;
 };

@@ -60,7 +60,8 @@ void remapValue(const ValueType& type, void* value, const Remap& map) {
             }
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 

@@ -13,8 +13,8 @@ public:
     static float delta();
     static float unscaledDelta();
     static float fixedDelta() { return kFixedDelta; }
-    static double time();       // game seconds since start
-    static double realtime();   // real seconds since start
+    static double time();      // game seconds since start
+    static double realtime();  // real seconds since start
     static double sinceSceneLoad();
     static float scale();
     static void setScale(float s);

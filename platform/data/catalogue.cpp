@@ -68,13 +68,14 @@ LoadHandle Catalogue::loadAsync(const std::string& name) {
     s->file = fileFor(name);
     std::string file = s->file;
     // Reading and parsing happen on a worker; objects are made on the main thread only.
-    s->parsed = std::async(g_worker ? std::launch::async : std::launch::deferred, [file]() -> std::pair<std::shared_ptr<nlohmann::json>, std::string> {
-        std::string text, err;
-        if (!readFile(file, text, err)) return {nullptr, err};
-        auto doc = std::make_shared<nlohmann::json>();
-        if (!parseJson(text, file, *doc, err)) return {nullptr, err};
-        return {doc, {}};
-    });
+    s->parsed = std::async(g_worker ? std::launch::async : std::launch::deferred,
+                           [file]() -> std::pair<std::shared_ptr<nlohmann::json>, std::string> {
+                               std::string text, err;
+                               if (!readFile(file, text, err)) return {nullptr, err};
+                               auto doc = std::make_shared<nlohmann::json>();
+                               if (!parseJson(text, file, *doc, err)) return {nullptr, err};
+                               return {doc, {}};
+                           });
     if (!g_worker) s->parsed.wait();  // deferred: runs here and now
     return LoadHandle(s);
 }

@@ -1,5 +1,5 @@
-#include "platform/core/source_dir.h"
 #include <unistd.h>
+#include "platform/core/source_dir.h"
 
 #include <cmath>
 #include <filesystem>
@@ -104,21 +104,30 @@ struct Builder {
 
     static std::string kindOf(const json& j) {
         switch (j.type()) {
-            case json::value_t::null: return "null";
-            case json::value_t::boolean: return "a boolean";
+            case json::value_t::null:
+                return "null";
+            case json::value_t::boolean:
+                return "a boolean";
             case json::value_t::number_integer:
-            case json::value_t::number_unsigned: return "an integer";
-            case json::value_t::number_float: return "a number";
-            case json::value_t::string: return "a string";
-            case json::value_t::array: return "a list";
-            case json::value_t::object: return "an object";
-            default: return "something else";
+            case json::value_t::number_unsigned:
+                return "an integer";
+            case json::value_t::number_float:
+                return "a number";
+            case json::value_t::string:
+                return "a string";
+            case json::value_t::array:
+                return "a list";
+            case json::value_t::object:
+                return "an object";
+            default:
+                return "something else";
         }
     }
 
     bool numbers(const json& j, std::size_t n, float* out, const std::string& path, const char* what) {
         if (!j.is_array() || j.size() != n) {
-            fail(path, std::string("expected ") + what + " as a list of " + std::to_string(n) + " numbers, got " + kindOf(j));
+            fail(path,
+                 std::string("expected ") + what + " as a list of " + std::to_string(n) + " numbers, got " + kindOf(j));
             return false;
         }
         for (std::size_t i = 0; i < n; ++i) {
@@ -135,7 +144,8 @@ struct Builder {
         if (j.is_string()) {
             std::string s = j.get<std::string>();
             if (!s.empty() && s[0] == '#') s = s.substr(1);
-            if ((s.size() == 6 || s.size() == 8) && s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
+            if ((s.size() == 6 || s.size() == 8) &&
+                s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
                 auto h = [&](int i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
                 c = Color(h(0), h(2), h(4), s.size() == 8 ? h(6) : 1.0f);
                 return true;
@@ -198,14 +208,21 @@ struct Builder {
                 if (numbers(j, 4, v, path, "a 4D vector")) *static_cast<Vec4*>(addr) = Vec4(v[0], v[1], v[2], v[3]);
                 return;
             }
-            case FieldKind::Color: color(j, *static_cast<Color*>(addr), path); return;
+            case FieldKind::Color:
+                color(j, *static_cast<Color*>(addr), path);
+                return;
             case FieldKind::Quat: {
                 float v[3];
-                if (numbers(j, 3, v, path, "Euler angles in degrees")) *static_cast<Quat*>(addr) = fromEulerDeg({v[0], v[1], v[2]});
+                if (numbers(j, 3, v, path, "Euler angles in degrees"))
+                    *static_cast<Quat*>(addr) = fromEulerDeg({v[0], v[1], v[2]});
                 return;
             }
-            case FieldKind::Curve: curve(j, *static_cast<AnimCurve*>(addr), path); return;
-            case FieldKind::Gradient: gradient(j, *static_cast<Gradient*>(addr), path); return;
+            case FieldKind::Curve:
+                curve(j, *static_cast<AnimCurve*>(addr), path);
+                return;
+            case FieldKind::Gradient:
+                gradient(j, *static_cast<Gradient*>(addr), path);
+                return;
             case FieldKind::ObjectRef:
             case FieldKind::ComponentRef:
             case FieldKind::Event:
@@ -224,7 +241,8 @@ struct Builder {
                     return fail(path, "expected {\"asset\": \"path/of/template\"}, got " + kindOf(j));
                 std::string err;
                 TemplateRef tr = loadTemplate(j["asset"].get<std::string>(), err);
-                if (!tr) return fail(path, "template \"" + j["asset"].get<std::string>() + "\" cannot be loaded: " + err);
+                if (!tr)
+                    return fail(path, "template \"" + j["asset"].get<std::string>() + "\" cannot be loaded: " + err);
                 *static_cast<TemplateRef*>(addr) = tr;
                 return;
             }
@@ -258,21 +276,27 @@ struct Builder {
             auto wrap = [&](const char* k, WrapMode& m) {
                 if (!j.contains(k)) return;
                 std::string s = j[k].is_string() ? j[k].get<std::string>() : "";
-                if (s == "clamp") m = WrapMode::Clamp;
-                else if (s == "loop") m = WrapMode::Loop;
-                else if (s == "pingpong") m = WrapMode::PingPong;
-                else fail(path + "/" + k, "expected \"clamp\", \"loop\" or \"pingpong\"");
+                if (s == "clamp")
+                    m = WrapMode::Clamp;
+                else if (s == "loop")
+                    m = WrapMode::Loop;
+                else if (s == "pingpong")
+                    m = WrapMode::PingPong;
+                else
+                    fail(path + "/" + k, "expected \"clamp\", \"loop\" or \"pingpong\"");
             };
             wrap("pre", c.preWrap);
             wrap("post", c.postWrap);
             if (!j.contains("keys")) return fail(path, "a curve needs \"keys\"");
             keys = &j["keys"];
         }
-        if (!keys->is_array()) return fail(path, "expected a curve: a list of [time, value, inTangent, outTangent] keys");
+        if (!keys->is_array())
+            return fail(path, "expected a curve: a list of [time, value, inTangent, outTangent] keys");
         for (std::size_t i = 0; i < keys->size(); ++i) {
             const json& k = (*keys)[i];
             if (!k.is_array() || k.size() < 2 || k.size() > 4) {
-                fail(path + "/keys/" + std::to_string(i), "expected [time, value] or [time, value, inTangent, outTangent]");
+                fail(path + "/keys/" + std::to_string(i),
+                     "expected [time, value] or [time, value, inTangent, outTangent]");
                 continue;
             }
             float v[4] = {0, 0, 0, 0};
@@ -367,19 +391,25 @@ struct Builder {
             } else if (call == "Destroy") {
                 want = ArgKind::Float;
             } else {
-                fail(lp + "/call", "a scene object has only the operations \"SetActive\" and \"Destroy\", not \"" + call + "\"");
+                fail(lp + "/call",
+                     "a scene object has only the operations \"SetActive\" and \"Destroy\", not \"" + call + "\"");
                 continue;
             }
             Arg arg;
             if (l.contains("arg")) {
                 const json& a = l["arg"];
-                if (a.is_boolean()) arg = Arg(a.get<bool>());
-                else if (a.is_number_integer()) arg = Arg(a.get<int>());
-                else if (a.is_number()) arg = Arg(a.get<float>());
-                else if (a.is_string()) arg = Arg(a.get<std::string>());
+                if (a.is_boolean())
+                    arg = Arg(a.get<bool>());
+                else if (a.is_number_integer())
+                    arg = Arg(a.get<int>());
+                else if (a.is_number())
+                    arg = Arg(a.get<float>());
+                else if (a.is_string())
+                    arg = Arg(a.get<std::string>());
                 else if (a.is_object() && a.contains("ref")) {
                     if (Object* o = resolveId(a, lp + "/arg")) arg = Arg(Ref<Object>(o));
-                } else fail(lp + "/arg", "expected a boolean, number, string or {\"ref\": id}");
+                } else
+                    fail(lp + "/arg", "expected a boolean, number, string or {\"ref\": id}");
             } else if (want != ArgKind::None) {
                 fail(lp, "operation \"" + call + "\" needs an \"arg\"");
                 continue;
@@ -390,18 +420,25 @@ struct Builder {
 
     void applyTransform(const json& n, SceneObject& o, const std::string& path) {
         if (n.contains("name")) {
-            if (n["name"].is_string()) o.name = n["name"].get<std::string>();
-            else fail(path + "/name", "expected a string");
+            if (n["name"].is_string())
+                o.name = n["name"].get<std::string>();
+            else
+                fail(path + "/name", "expected a string");
         }
         if (n.contains("layer")) {
             const json& l = n["layer"];
-            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) o.layer = l.get<int>();
-            else if (l.is_string() && layerNumber(l.get<std::string>()) >= 0) o.layer = layerNumber(l.get<std::string>());
-            else fail(path + "/layer", "expected a layer number 0-31 or a layer name from the settings");
+            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32)
+                o.layer = l.get<int>();
+            else if (l.is_string() && layerNumber(l.get<std::string>()) >= 0)
+                o.layer = layerNumber(l.get<std::string>());
+            else
+                fail(path + "/layer", "expected a layer number 0-31 or a layer name from the settings");
         }
         if (n.contains("active")) {
-            if (n["active"].is_boolean()) o.setActive(n["active"].get<bool>());
-            else fail(path + "/active", "expected a boolean");
+            if (n["active"].is_boolean())
+                o.setActive(n["active"].get<bool>());
+            else
+                fail(path + "/active", "expected a boolean");
         }
         float v[3];
         if (n.contains("position") && numbers(n["position"], 3, v, path + "/position", "a position"))
@@ -409,8 +446,10 @@ struct Builder {
         if (n.contains("rotation") && numbers(n["rotation"], 3, v, path + "/rotation", "Euler angles in degrees"))
             o.transform().setLocalRotation(fromEulerDeg({v[0], v[1], v[2]}));
         if (n.contains("scale")) {
-            if (n["scale"].is_number()) o.transform().setLocalScale(Vec3(n["scale"].get<float>()));
-            else if (numbers(n["scale"], 3, v, path + "/scale", "a scale")) o.transform().setLocalScale({v[0], v[1], v[2]});
+            if (n["scale"].is_number())
+                o.transform().setLocalScale(Vec3(n["scale"].get<float>()));
+            else if (numbers(n["scale"], 3, v, path + "/scale", "a scale"))
+                o.transform().setLocalScale({v[0], v[1], v[2]});
         }
     }
 
@@ -422,8 +461,8 @@ struct Builder {
     }
 
     static const std::set<std::string>& objectKeys() {
-        static const std::set<std::string> k{"name", "id", "layer", "active", "position", "rotation", "scale",
-                                             "components", "children", "template", "overrides", "comment"};
+        static const std::set<std::string> k{"name",  "id",         "layer",    "active",   "position",  "rotation",
+                                             "scale", "components", "children", "template", "overrides", "comment"};
         return k;
     }
 
@@ -442,7 +481,8 @@ struct Builder {
             obj = copies.front().get();
             if (parent) obj->transform().setParent(&parent->transform(), false);
             tmpl->adoptTree(std::move(copies));
-            if (n.contains("components")) fail(path + "/components", "a template instance takes \"overrides\", not \"components\"");
+            if (n.contains("components"))
+                fail(path + "/components", "a template instance takes \"overrides\", not \"components\"");
             if (n.contains("overrides")) overrides(n["overrides"], *obj, path + "/overrides");
         } else {
             std::string name = n.contains("name") && n["name"].is_string() ? n["name"].get<std::string>() : "Object";
@@ -450,18 +490,22 @@ struct Builder {
             if (n.contains("overrides")) fail(path + "/overrides", "\"overrides\" belong to a template instance");
             if (n.contains("components")) {
                 const json& cs = n["components"];
-                if (!cs.is_array()) fail(path + "/components", "expected a list of components");
+                if (!cs.is_array())
+                    fail(path + "/components", "expected a list of components");
                 else
-                    for (std::size_t i = 0; i < cs.size(); ++i) component(cs[i], *obj, path + "/components/" + std::to_string(i));
+                    for (std::size_t i = 0; i < cs.size(); ++i)
+                        component(cs[i], *obj, path + "/components/" + std::to_string(i));
             }
         }
         applyTransform(n, *obj, path);
         registerId(n, obj, path);
         if (n.contains("children")) {
             const json& ch = n["children"];
-            if (!ch.is_array()) fail(path + "/children", "expected a list of objects");
+            if (!ch.is_array())
+                fail(path + "/children", "expected a list of objects");
             else
-                for (std::size_t i = 0; i < ch.size(); ++i) buildNode(ch[i], obj, path + "/children/" + std::to_string(i));
+                for (std::size_t i = 0; i < ch.size(); ++i)
+                    buildNode(ch[i], obj, path + "/children/" + std::to_string(i));
         }
     }
 
@@ -469,7 +513,8 @@ struct Builder {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
             return fail(path, "expected a component {\"type\": \"Name\", \"fields\": {...}}");
         for (auto it = c.begin(); it != c.end(); ++it)
-            if (it.key() != "type" && it.key() != "id" && it.key() != "fields" && it.key() != "enabled" && it.key() != "comment")
+            if (it.key() != "type" && it.key() != "id" && it.key() != "fields" && it.key() != "enabled" &&
+                it.key() != "comment")
                 fail(path + "/" + it.key(), "unknown key \"" + it.key() + "\"");
         std::string type = c["type"].get<std::string>();
         const TypeInfo* info = TypeRegistry::find(type);
@@ -477,13 +522,17 @@ struct Builder {
         if (!info->create) return fail(path + "/type", "component type \"" + type + "\" cannot be created from data");
         Component& comp = obj.addByType(*info);
         if (c.contains("enabled")) {
-            if (c["enabled"].is_boolean()) comp.setEnabled(c["enabled"].get<bool>());
-            else fail(path + "/enabled", "expected a boolean");
+            if (c["enabled"].is_boolean())
+                comp.setEnabled(c["enabled"].get<bool>());
+            else
+                fail(path + "/enabled", "expected a boolean");
         }
         registerId(c, &comp, path);
         if (c.contains("fields")) {
-            if (!c["fields"].is_object()) fail(path + "/fields", "expected an object of field values");
-            else fieldJobs.push_back({&comp, &c["fields"], path + "/fields"});
+            if (!c["fields"].is_object())
+                fail(path + "/fields", "expected an object of field values");
+            else
+                fieldJobs.push_back({&comp, &c["fields"], path + "/fields"});
         }
     }
 
@@ -563,7 +612,8 @@ TemplateRef buildFromJson(const json& root, const std::string& label, std::strin
             error = label + ": at /: expected a scene {\"objects\": [...]}";
             return nullptr;
         }
-        for (std::size_t i = 0; i < root["objects"].size(); ++i) b.buildNode(root["objects"][i], nullptr, "/objects/" + std::to_string(i));
+        for (std::size_t i = 0; i < root["objects"].size(); ++i)
+            b.buildNode(root["objects"][i], nullptr, "/objects/" + std::to_string(i));
     } else {
         b.buildNode(root, nullptr, "");
     }

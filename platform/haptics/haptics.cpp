@@ -28,19 +28,25 @@ struct Tap {
 };
 Tap tapFor(Impact strength) {
     switch (strength) {
-        case Impact::Medium: return {35, 160};
-        case Impact::Heavy: return {50, 255};
+        case Impact::Medium:
+            return {35, 160};
+        case Impact::Heavy:
+            return {50, 255};
         case Impact::Light:
-        default: return {20, 90};
+        default:
+            return {20, 90};
     }
 }
 
 const char* nameOf(Impact strength) {
     switch (strength) {
-        case Impact::Medium: return "medium";
-        case Impact::Heavy: return "heavy";
+        case Impact::Medium:
+            return "medium";
+        case Impact::Heavy:
+            return "heavy";
         case Impact::Light:
-        default: return "light";
+        default:
+            return "light";
     }
 }
 
@@ -67,7 +73,8 @@ void openFirstDevice() {
         if (!pad) continue;
         if (SDL_GameControllerHasRumble(pad)) {
             g_device.pad = pad;
-            log::info(std::string("haptics: rumble on controller ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+            log::info(std::string("haptics: rumble on controller ") +
+                      (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
         } else {
             SDL_GameControllerClose(pad);
         }
@@ -115,8 +122,10 @@ void Haptics::impact(Impact strength) {
     switch (strength) {
         case Impact::Light:
         case Impact::Medium:
-        case Impact::Heavy: break;
-        default: strength = Impact::Light;
+        case Impact::Heavy:
+            break;
+        default:
+            strength = Impact::Light;
     }
     const Tap tap = tapFor(strength);
     send({HapticRequest::Kind::Impact, strength, tap.durationMs, tap.amplitude});
@@ -124,7 +133,8 @@ void Haptics::impact(Impact strength) {
 
 void Haptics::vibrate(int durationMs, int amplitude) {
     if (durationMs <= 0) return;
-    send({HapticRequest::Kind::Vibrate, Impact::Light, std::min(durationMs, kMaxDurationMs), std::clamp(amplitude, 1, 255)});
+    send({HapticRequest::Kind::Vibrate, Impact::Light, std::min(durationMs, kMaxDurationMs),
+          std::clamp(amplitude, 1, 255)});
 }
 
 bool Haptics::hasDevice() { return g_device.subsystems && deviceReady(); }
@@ -151,8 +161,9 @@ HapticsRecord::HapticsRecord() : previous_(g_record) { g_record = this; }
 HapticsRecord::~HapticsRecord() { g_record = previous_; }
 
 int HapticsRecord::impacts() const {
-    return static_cast<int>(std::count_if(requests_.begin(), requests_.end(),
-                                          [](const HapticRequest& r) { return r.kind == HapticRequest::Kind::Impact; }));
+    return static_cast<int>(std::count_if(requests_.begin(), requests_.end(), [](const HapticRequest& r) {
+        return r.kind == HapticRequest::Kind::Impact;
+    }));
 }
 int HapticsRecord::vibrations() const { return count() - impacts(); }
 

@@ -89,17 +89,27 @@ void Input::setScreenSize(int width, int height) {
 
 void Input::scriptTouch(int fingerId, TouchPhase phase, Vec2 pos) {
     switch (phase) {
-        case TouchPhase::Began: fingerDown(fingerId, pos); break;
+        case TouchPhase::Began:
+            fingerDown(fingerId, pos);
+            break;
         case TouchPhase::Moved:
-        case TouchPhase::Stationary: fingerMove(fingerId, pos); break;
-        case TouchPhase::Ended: fingerUp(fingerId, pos); break;
-        case TouchPhase::Canceled: fingerCancel(fingerId); break;
+        case TouchPhase::Stationary:
+            fingerMove(fingerId, pos);
+            break;
+        case TouchPhase::Ended:
+            fingerUp(fingerId, pos);
+            break;
+        case TouchPhase::Canceled:
+            fingerCancel(fingerId);
+            break;
     }
 }
 
 void Input::scriptMouse(int button, bool down, Vec2 pos) {
-    if (down) mouseButtonDown(button, pos);
-    else mouseButtonUp(button, pos);
+    if (down)
+        mouseButtonDown(button, pos);
+    else
+        mouseButtonUp(button, pos);
 }
 
 // ------------------------------------------------------------------------------ the frame view
@@ -190,7 +200,7 @@ bool Input::apply(const RawEvent& ev, FrameScratch& s) {
         case K::FingerMove: {
             if (s.has(s.blocked, ev.id)) return false;
             Touch* t = findFrameTouch(ev.id);
-            if (!t || touchEnds(t->phase)) return true;  // not down: nothing to move
+            if (!t || touchEnds(t->phase)) return true;             // not down: nothing to move
             if (t->phase == TouchPhase::Began) return wait(ev.id);  // the press frame keeps the press position
             if (ev.id == primaryFinger_ && s.mouseBlocked) return wait(ev.id);
             t->deltaPosition += ev.pos - t->position;
@@ -227,7 +237,7 @@ bool Input::apply(const RawEvent& ev, FrameScratch& s) {
             if (s.mouseBlocked) return false;
             const bool down = ev.kind == K::MouseDown;
             if (ev.id == 0 && primaryFinger_ >= 0) return true;  // the first touch owns button 0
-            if (frameMouse_.held[ev.id] == down) return true;     // no change
+            if (frameMouse_.held[ev.id] == down) return true;    // no change
             if (s.mouseChanged) {
                 s.mouseBlocked = true;
                 return false;
@@ -246,7 +256,8 @@ bool Input::apply(const RawEvent& ev, FrameScratch& s) {
             frameMouse_.position = ev.pos;
             return true;
         }
-        case K::ReleaseAll: return true;
+        case K::ReleaseAll:
+            return true;
     }
     return true;
 }
@@ -282,7 +293,8 @@ void Input::latchTouch(int fingerId, TouchPhase phase, Vec2 pos) {
 
 void Input::trimTaps(std::deque<Transition>& pending) {
     auto begins = [&] {
-        return std::count_if(pending.begin(), pending.end(), [](const Transition& t) { return t.phase == TouchPhase::Began; });
+        return std::count_if(pending.begin(), pending.end(),
+                             [](const Transition& t) { return t.phase == TouchPhase::Began; });
     };
     while (begins() > kMaxQueuedTaps) {
         for (std::size_t i = 0; i + 1 < pending.size(); ++i)
@@ -326,8 +338,8 @@ void Input::beginTick() {
             f.tickDown = tr.phase == TouchPhase::Began;
         } else if (f.tickDown) {
             const bool moved = f.position != f.tickPosition;
-            tickTouches_.push_back(
-                {f.id, moved ? TouchPhase::Moved : TouchPhase::Stationary, f.position, f.position - f.tickPosition, frame});
+            tickTouches_.push_back({f.id, moved ? TouchPhase::Moved : TouchPhase::Stationary, f.position,
+                                    f.position - f.tickPosition, frame});
             f.tickPosition = f.position;
         }
     }

@@ -50,8 +50,8 @@ inline constexpr int kMouseButtons = 3;  // 0 primary, 1 secondary, 2 middle
 
 struct MouseState {
     bool held[kMouseButtons] = {};
-    bool down[kMouseButtons] = {};  // went down in this frame / since the previous tick
-    bool up[kMouseButtons] = {};    // went up in this frame / since the previous tick
+    bool down[kMouseButtons] = {};        // went down in this frame / since the previous tick
+    bool up[kMouseButtons] = {};          // went up in this frame / since the previous tick
     long eventFrame[kMouseButtons] = {};  // frame of the latest change reported
     Vec2 position{0};                     // pixels, y up
     bool fromTouch = false;               // button 0's latest change came from the first touch
@@ -123,7 +123,17 @@ public:
 
 private:
     struct RawEvent {
-        enum class Kind { FingerDown, FingerMove, FingerUp, FingerCancel, MouseDown, MouseUp, MouseMove, Resize, ReleaseAll };
+        enum class Kind {
+            FingerDown,
+            FingerMove,
+            FingerUp,
+            FingerCancel,
+            MouseDown,
+            MouseUp,
+            MouseMove,
+            Resize,
+            ReleaseAll
+        };
         Kind kind;
         int id = 0;
         Vec2 pos{0};
@@ -141,8 +151,8 @@ private:
     struct LatchedFinger {
         int id;
         std::deque<Transition> pending;
-        Vec2 position{0};     // latest position in the frame view
-        Vec2 tickPosition{0};  // position reported to the previous tick
+        Vec2 position{0};       // latest position in the frame view
+        Vec2 tickPosition{0};   // position reported to the previous tick
         bool tickDown = false;  // down as the ticks see it
     };
     struct MouseTransition {

@@ -11,10 +11,14 @@ namespace puff {
 namespace {
 int buttonIndex(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 }  // namespace
@@ -27,7 +31,9 @@ void SdlInputBridge::setWindowSize(int windowWidth, int windowHeight, int pixelW
     input_->setScreenSize(pxW_, pxH_);
 }
 
-float SdlInputBridge::toPixelsX(float windowX) const { return windowX * static_cast<float>(pxW_) / static_cast<float>(winW_); }
+float SdlInputBridge::toPixelsX(float windowX) const {
+    return windowX * static_cast<float>(pxW_) / static_cast<float>(winW_);
+}
 float SdlInputBridge::toPixelsYUp(float windowY) const {
     return static_cast<float>(pxH_) - windowY * static_cast<float>(pxH_) / static_cast<float>(winH_);
 }
@@ -55,13 +61,16 @@ bool SdlInputBridge::handle(const SDL_Event& e) {
             const int b = buttonIndex(e.button.button);
             if (b < 0) return false;
             const Vec2 pos(toPixelsX(static_cast<float>(e.button.x)), toPixelsYUp(static_cast<float>(e.button.y)));
-            if (e.type == SDL_MOUSEBUTTONDOWN) input_->mouseButtonDown(b, pos);
-            else input_->mouseButtonUp(b, pos);
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                input_->mouseButtonDown(b, pos);
+            else
+                input_->mouseButtonUp(b, pos);
             return true;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-            input_->mouseMove(Vec2(toPixelsX(static_cast<float>(e.motion.x)), toPixelsYUp(static_cast<float>(e.motion.y))));
+            input_->mouseMove(
+                Vec2(toPixelsX(static_cast<float>(e.motion.x)), toPixelsYUp(static_cast<float>(e.motion.y))));
             return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -97,7 +106,8 @@ bool SdlInputBridge::handle(const SDL_Event& e) {
                 return true;
             }
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -84,9 +84,7 @@ bool collides(int a, int b) {
     return (g_table.collideMask[a] >> b) & 1u;
 }
 
-bool collidesWithAny(int layer) {
-    return layer >= 0 && layer < kLayerCount && g_table.collideMask[layer] != 0;
-}
+bool collidesWithAny(int layer) { return layer >= 0 && layer < kLayerCount && g_table.collideMask[layer] != 0; }
 
 void setCollides(int a, int b, bool collide) {
     if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;

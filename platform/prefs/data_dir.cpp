@@ -18,11 +18,9 @@ namespace fs = std::filesystem;
 fs::path resolveDataDir(const std::string& dataDirFlag, const char* xdgDataHome, const char* home) {
     if (!dataDirFlag.empty()) return fs::path(dataDirFlag);
     // XDG says relative values are to be ignored.
-    if (xdgDataHome && *xdgDataHome && fs::path(xdgDataHome).is_absolute())
-        return fs::path(xdgDataHome) / "puffshot";
+    if (xdgDataHome && *xdgDataHome && fs::path(xdgDataHome).is_absolute()) return fs::path(xdgDataHome) / "puffshot";
     if (home && *home) return fs::path(home) / ".local" / "share" / "puffshot";
-    throw PrefsError(
-        "cannot find a data directory: give --data-dir, or set XDG_DATA_HOME or HOME");
+    throw PrefsError("cannot find a data directory: give --data-dir, or set XDG_DATA_HOME or HOME");
 }
 
 fs::path resolveDataDir(const std::string& dataDirFlag) {
@@ -33,8 +31,7 @@ fs::path resolveDataDir(const std::string& dataDirFlag) {
         std::vector<char> buf(16384);
         passwd pw{};
         passwd* found = nullptr;
-        if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found &&
-            found->pw_dir) {
+        if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir) {
             pwHome = found->pw_dir;
             home = pwHome.c_str();
         }
@@ -46,8 +43,7 @@ void prepareDataDir(const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) throw PrefsError("cannot create data directory " + dir.string() + ": " + ec.message());
-    if (!fs::is_directory(dir, ec))
-        throw PrefsError("data directory " + dir.string() + " is not a directory");
+    if (!fs::is_directory(dir, ec)) throw PrefsError("data directory " + dir.string() + " is not a directory");
 
     // Permissions alone do not tell (read-only mounts, root, ACLs): create a file to be sure.
     const fs::path probe = dir / (".write-test-" + std::to_string(getpid()));
@@ -58,8 +54,7 @@ void prepareDataDir(const fs::path& dir) {
             ::close(fd);
             ::unlink(probe.c_str());
         }
-        throw PrefsError("data directory " + dir.string() + " is not writable: " +
-                         std::strerror(err));
+        throw PrefsError("data directory " + dir.string() + " is not writable: " + std::strerror(err));
     }
     ::close(fd);
     ::unlink(probe.c_str());

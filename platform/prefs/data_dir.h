@@ -10,8 +10,7 @@ namespace puff {
 std::filesystem::path resolveDataDir(const std::string& dataDirFlag = "");
 
 // The same rule over explicit values (nullptr = variable not set), for tests.
-std::filesystem::path resolveDataDir(const std::string& dataDirFlag, const char* xdgDataHome,
-                                     const char* home);
+std::filesystem::path resolveDataDir(const std::string& dataDirFlag, const char* xdgDataHome, const char* home);
 
 // Creates the directory (and its parents) when missing and proves that a file can be
 // created in it. Throws PrefsError naming the directory and the reason otherwise.

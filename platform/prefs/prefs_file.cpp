@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -12,7 +13,6 @@
 #include <ctime>
 #include <limits>
 #include <optional>
-#include <strings.h>
 #include <system_error>
 
 #include "platform/core/log.h"
@@ -31,9 +31,7 @@ constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
 // Long enough for another instance's save to finish, short enough to fail fast at start-up.
 constexpr int kBusyTimeoutMs = 500;
 
-fs::path withSuffix(const fs::path& p, std::string_view suffix) {
-    return fs::path(p.string() + std::string(suffix));
-}
+fs::path withSuffix(const fs::path& p, std::string_view suffix) { return fs::path(p.string() + std::string(suffix)); }
 
 bool present(const fs::path& p) {
     std::error_code ec;
@@ -63,8 +61,8 @@ void syncDir(const fs::path& dir) {
 
 void renameOrThrow(const fs::path& from, const fs::path& to, const char* why) {
     if (::rename(from.c_str(), to.c_str()) != 0)
-        throw PrefsError(std::string("cannot move ") + why + " " + from.string() + " to " +
-                         to.string() + ": " + std::strerror(errno));
+        throw PrefsError(std::string("cannot move ") + why + " " + from.string() + " to " + to.string() + ": " +
+                         std::strerror(errno));
 }
 
 // A name next to `file` that neither exists nor has siblings, so nothing is overwritten.
@@ -99,8 +97,7 @@ void moveOrphans(const fs::path& file) {
         if (!present(orphan)) continue;
         const fs::path target = freeName(orphan.string() + ".orphan-" + timestamp());
         renameOrThrow(orphan, target, "orphaned journal");
-        log::warn("preference store journal " + orphan.string() + " had no database; moved it to " +
-                  target.string());
+        log::warn("preference store journal " + orphan.string() + " had no database; moved it to " + target.string());
     }
 }
 
@@ -130,8 +127,7 @@ struct Db {
 
 [[noreturn]] void fail(const fs::path& file, const std::string& what, sqlite3* db) {
     std::string detail = db ? sqlite3_errmsg(db) : "out of memory";
-    throw PrefsError("cannot use preference store " + file.string() + ": " + what + " (" + detail +
-                     ")");
+    throw PrefsError("cannot use preference store " + file.string() + ": " + what + " (" + detail + ")");
 }
 
 void exec(sqlite3* db, const fs::path& file, const char* sql, const std::string& what) {
@@ -147,14 +143,12 @@ void createFresh(const fs::path& file) {
     for (auto s : kSiblings) fs::remove(withSuffix(tmp, s), ec);
 
     Db db;
-    if (sqlite3_open_v2(tmp.c_str(), &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_open_v2(tmp.c_str(), &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         fail(tmp, "cannot create it", db.db);
     exec(db.db, tmp, "PRAGMA synchronous=FULL", "cannot create it");
     exec(db.db, tmp, kSchema, "cannot create it");
     exec(db.db, tmp, "PRAGMA journal_mode=WAL", "cannot create it");
-    if (sqlite3_close(db.release()) != SQLITE_OK)
-        throw PrefsError("cannot create preference store " + tmp.string());
+    if (sqlite3_close(db.release()) != SQLITE_OK) throw PrefsError("cannot create preference store " + tmp.string());
     renameOrThrow(tmp, file, "new store");
     syncDir(file.parent_path());
 }
@@ -183,11 +177,16 @@ const char* columnText(sqlite3_stmt* st, int col) {
 
 const char* className(int cls) {
     switch (cls) {
-        case SQLITE_INTEGER: return "an integer";
-        case SQLITE_FLOAT: return "a real";
-        case SQLITE_TEXT: return "a text";
-        case SQLITE_BLOB: return "a blob";
-        default: return "a null";
+        case SQLITE_INTEGER:
+            return "an integer";
+        case SQLITE_FLOAT:
+            return "a real";
+        case SQLITE_TEXT:
+            return "a text";
+        case SQLITE_BLOB:
+            return "a blob";
+        default:
+            return "a null";
     }
 }
 
@@ -204,8 +203,7 @@ bool decode(sqlite3_stmt* st, std::string_view type, Prefs::Value& out) {
     const int cls = sqlite3_column_type(st, 2);
     if (type == "int" && cls == SQLITE_INTEGER) {
         const sqlite3_int64 v = sqlite3_column_int64(st, 2);
-        if (v >= std::numeric_limits<std::int32_t>::min() &&
-            v <= std::numeric_limits<std::int32_t>::max()) {
+        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
             out = static_cast<std::int32_t>(v);
             return true;
         }
@@ -238,8 +236,7 @@ bool step(sqlite3* db, const fs::path& file, sqlite3_stmt* st, std::optional<std
     fail(file, "cannot read it", db);
 }
 
-bool prepare(sqlite3* db, const fs::path& file, const char* sql, Stmt& out,
-             std::optional<std::string>& damage) {
+bool prepare(sqlite3* db, const fs::path& file, const char* sql, Stmt& out, std::optional<std::string>& damage) {
     const int rc = sqlite3_prepare_v2(db, sql, -1, &out.st, nullptr);
     if (rc == SQLITE_OK) return true;
     if (isDamageCode(rc)) {
@@ -273,15 +270,14 @@ std::optional<std::string> checkSchema(sqlite3* db, const fs::path& file) {
     };
     std::vector<Column> cols;
     while (step(db, file, st.st, damage))
-        cols.push_back({columnText(st.st, 1), columnText(st.st, 2), sqlite3_column_int(st.st, 3),
-                        sqlite3_column_int(st.st, 5)});
+        cols.push_back(
+            {columnText(st.st, 1), columnText(st.st, 2), sqlite3_column_int(st.st, 3), sqlite3_column_int(st.st, 5)});
     if (damage) return damage;
     if (cols.empty()) return std::string("it has no prefs table");
-    const bool ok = cols.size() == 3 && cols[0].name == "key" &&
-                    strcasecmp(cols[0].type.c_str(), "TEXT") == 0 && cols[0].pk == 1 &&
-                    cols[1].name == "type" && strcasecmp(cols[1].type.c_str(), "TEXT") == 0 &&
-                    cols[1].notNull == 1 && cols[1].pk == 0 && cols[2].name == "value" &&
-                    cols[2].notNull == 1 && cols[2].pk == 0;
+    const bool ok = cols.size() == 3 && cols[0].name == "key" && strcasecmp(cols[0].type.c_str(), "TEXT") == 0 &&
+                    cols[0].pk == 1 && cols[1].name == "type" && strcasecmp(cols[1].type.c_str(), "TEXT") == 0 &&
+                    cols[1].notNull == 1 && cols[1].pk == 0 && cols[2].name == "value" && cols[2].notNull == 1 &&
+                    cols[2].pk == 0;
     if (!ok) {
         std::string names;
         for (auto& c : cols) names += (names.empty() ? "" : ", ") + c.name;
@@ -323,8 +319,7 @@ std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& e
         } else if (ec) {
             throw PrefsError("cannot use preference store " + file.string() + ": " + ec.message());
         } else if (status.type() != fs::file_type::regular) {
-            throw PrefsError("cannot use preference store " + file.string() +
-                             ": it is not a regular file");
+            throw PrefsError("cannot use preference store " + file.string() + ": it is not a regular file");
         }
 
         std::optional<std::string> damage;
@@ -351,8 +346,8 @@ std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& e
             throw PrefsError("cannot use preference store " + file.string() +
                              ": a freshly created store reads as damaged (" + *damage + ")");
         const fs::path moved = moveAside(file);
-        log::error("preference store " + file.string() + " is damaged (" + *damage +
-                   "); moved it to " + moved.string() + " and started with defaults");
+        log::error("preference store " + file.string() + " is damaged (" + *damage + "); moved it to " +
+                   moved.string() + " and started with defaults");
     }
     throw PrefsError("cannot use preference store " + file.string());  // not reached
 }
@@ -361,10 +356,9 @@ PrefsFile::PrefsFile(sqlite3* db, fs::path file) : db_(db), file_(std::move(file
     const char* upsert =
         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
-    if (sqlite3_prepare_v3(db_, upsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) !=
-            SQLITE_OK ||
-        sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
-                           &erase_, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(db_, upsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &erase_, nullptr) !=
+            SQLITE_OK) {
         std::string msg = sqlite3_errmsg(db_);
         sqlite3_finalize(upsert_);
         sqlite3_finalize(erase_);
@@ -379,8 +373,8 @@ PrefsFile::~PrefsFile() {
     sqlite3_close_v2(db_);
 }
 
-bool PrefsFile::write(const Prefs::Table& entries, const std::set<std::string, std::less<>>& changed,
-                      bool clearAll, std::string& error) {
+bool PrefsFile::write(const Prefs::Table& entries, const std::set<std::string, std::less<>>& changed, bool clearAll,
+                      std::string& error) {
     auto run = [&](sqlite3_stmt* st) {
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
@@ -388,8 +382,7 @@ bool PrefsFile::write(const Prefs::Table& entries, const std::set<std::string, s
         return rc == SQLITE_DONE;
     };
     auto bindText = [](sqlite3_stmt* st, int i, std::string_view t) {
-        return sqlite3_bind_text64(st, i, t.data(), t.size(), SQLITE_STATIC, SQLITE_UTF8) ==
-               SQLITE_OK;
+        return sqlite3_bind_text64(st, i, t.data(), t.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
     };
 
     bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -405,11 +398,9 @@ bool PrefsFile::write(const Prefs::Table& entries, const std::set<std::string, s
             ok = ok && bindText(upsert_, 2, "int") && sqlite3_bind_int(upsert_, 3, *i) == SQLITE_OK;
         } else if (const auto* f = std::get_if<float>(&e->second)) {
             ok = ok && bindText(upsert_, 2, "float") &&
-                 (std::isnan(*f) ? bindText(upsert_, 3, "NaN")
-                                 : sqlite3_bind_double(upsert_, 3, *f) == SQLITE_OK);
+                 (std::isnan(*f) ? bindText(upsert_, 3, "NaN") : sqlite3_bind_double(upsert_, 3, *f) == SQLITE_OK);
         } else {
-            ok = ok && bindText(upsert_, 2, "string") &&
-                 bindText(upsert_, 3, std::get<std::string>(e->second));
+            ok = ok && bindText(upsert_, 2, "string") && bindText(upsert_, 3, std::get<std::string>(e->second));
         }
         ok = ok && run(upsert_);
     }

@@ -27,8 +27,8 @@ public:
     // One transaction: every key of `changed` is written from `entries` (or deleted when
     // absent there), after deleting every row first when `clearAll`. False and `error`
     // set when it failed; the file then holds what it held before.
-    bool write(const Prefs::Table& entries, const std::set<std::string, std::less<>>& changed,
-               bool clearAll, std::string& error);
+    bool write(const Prefs::Table& entries, const std::set<std::string, std::less<>>& changed, bool clearAll,
+               std::string& error);
 
 private:
     PrefsFile(sqlite3* db, std::filesystem::path file);

@@ -12,7 +12,8 @@ namespace {
 // Pointer ids: mouse buttons and fingers kept apart.
 int mousePointer(Uint8 button) { return 1 << 20 | button; }
 int fingerPointer(const SDL_TouchFingerEvent& f) {
-    return static_cast<int>((static_cast<std::uint64_t>(f.touchId) * 31u + static_cast<std::uint64_t>(f.fingerId)) & 0xfffffu);
+    return static_cast<int>((static_cast<std::uint64_t>(f.touchId) * 31u + static_cast<std::uint64_t>(f.fingerId)) &
+                            0xfffffu);
 }
 }  // namespace
 
@@ -39,7 +40,8 @@ bool AdsOverlayView::filterEvent(const SDL_Event& e, glm::vec2 windowSize) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pressed_.clear();
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -22,18 +22,25 @@ OverlayBox boxAt(glm::vec2 center, glm::vec2 size) { return {center - size * 0.5
 
 std::string_view buttonLabel(OverlayButton b) {
     switch (b) {
-        case OverlayButton::Watch: return "Watch";
-        case OverlayButton::Skip: return "Skip";
-        case OverlayButton::Close: return "Close";
-        default: return "";
+        case OverlayButton::Watch:
+            return "Watch";
+        case OverlayButton::Skip:
+            return "Skip";
+        case OverlayButton::Close:
+            return "Close";
+        default:
+            return "";
     }
 }
 
 glm::vec4 buttonColor(OverlayButton b) {
     switch (b) {
-        case OverlayButton::Watch: return rgb(76, 196, 110);
-        case OverlayButton::Skip: return rgb(178, 186, 200);
-        default: return rgb(66, 150, 245);
+        case OverlayButton::Watch:
+            return rgb(76, 196, 110);
+        case OverlayButton::Skip:
+            return rgb(178, 186, 200);
+        default:
+            return rgb(66, 150, 245);
     }
 }
 
@@ -41,22 +48,33 @@ bool isAd(OverlayKind k) { return k == OverlayKind::Interstitial || k == Overlay
 
 std::string_view screenTitle(OverlayKind k) {
     switch (k) {
-        case OverlayKind::RateUs: return "Enjoying Puffshot?";
-        case OverlayKind::PrivacySettings: return "Privacy settings";
-        case OverlayKind::TermsOfUse: return "Terms of use";
-        case OverlayKind::PrivacyPolicy: return "Privacy policy";
-        case OverlayKind::Rewarded: return "Rewarded advertisement";
-        default: return "Advertisement";
+        case OverlayKind::RateUs:
+            return "Enjoying Puffshot?";
+        case OverlayKind::PrivacySettings:
+            return "Privacy settings";
+        case OverlayKind::TermsOfUse:
+            return "Terms of use";
+        case OverlayKind::PrivacyPolicy:
+            return "Privacy policy";
+        case OverlayKind::Rewarded:
+            return "Rewarded advertisement";
+        default:
+            return "Advertisement";
     }
 }
 
 std::string_view screenBody(OverlayKind k) {
     switch (k) {
-        case OverlayKind::RateUs: return "Tell us how you like it!";
-        case OverlayKind::PrivacySettings: return "Choose how your data is used.";
-        case OverlayKind::TermsOfUse: return "The rules of playing this game.";
-        case OverlayKind::PrivacyPolicy: return "How this game handles your data.";
-        default: return "";
+        case OverlayKind::RateUs:
+            return "Tell us how you like it!";
+        case OverlayKind::PrivacySettings:
+            return "Choose how your data is used.";
+        case OverlayKind::TermsOfUse:
+            return "The rules of playing this game.";
+        case OverlayKind::PrivacyPolicy:
+            return "How this game handles your data.";
+        default:
+            return "";
     }
 }
 
@@ -77,8 +95,7 @@ void star(ImDrawList& dl, glm::vec2 c, float r, ImU32 color) {
         pts[i] = ImVec2(c.x + std::cos(a) * rr, c.y + std::sin(a) * rr);
     }
     // A star is not convex: fill it as five triangles around a pentagon centre.
-    for (int i = 0; i < 10; i += 2)
-        dl.AddTriangleFilled(pts[i], pts[(i + 1) % 10], pts[(i + 9) % 10], color);
+    for (int i = 0; i < 10; i += 2) dl.AddTriangleFilled(pts[i], pts[(i + 1) % 10], pts[(i + 9) % 10], color);
     ImVec2 inner[5];
     for (int i = 0; i < 5; ++i) inner[i] = pts[i * 2 + 1];
     dl.AddConvexPolyFilled(inner, 5, color);
@@ -115,7 +132,8 @@ OverlayLayout AdsOverlayView::layoutFor(const OverlayState& s, bool banner, floa
     if (s.canClose) which.push_back(OverlayButton::Close);
     const glm::vec2 buttonSize(which.size() > 1 ? 360.0f * u : 480.0f * u, 140.0f * u);
     const float gap = 40.0f * u;
-    const float rowWidth = static_cast<float>(which.size()) * buttonSize.x + static_cast<float>(std::max<size_t>(which.size(), 1) - 1) * gap;
+    const float rowWidth = static_cast<float>(which.size()) * buttonSize.x +
+                           static_cast<float>(std::max<size_t>(which.size(), 1) - 1) * gap;
     const float y = l.card.max.y - 70.0f * u - buttonSize.y * 0.5f;
     float x = l.card.center().x - rowWidth * 0.5f + buttonSize.x * 0.5f;
     for (OverlayButton b : which) {
@@ -154,7 +172,8 @@ void AdsOverlayView::draw(UiLayer& layer) const {
     // Full-screen dim, then the window.
     dl->AddRectFilled(ImVec2(0, 0), im(screen_), col(rgb(22, 28, 52, isAd(s.kind) ? 0.94f : 0.62f)));
     const OverlayBox& c = l.card;
-    dl->AddRectFilled(im(c.min + glm::vec2(0, 10.0f * u)), im(c.max + glm::vec2(0, 10.0f * u)), col(rgb(0, 0, 0, 0.18f)), 56.0f * u);
+    dl->AddRectFilled(im(c.min + glm::vec2(0, 10.0f * u)), im(c.max + glm::vec2(0, 10.0f * u)),
+                      col(rgb(0, 0, 0, 0.18f)), 56.0f * u);
     dl->AddRectFilled(im(c.min), im(c.max), col(rgb(255, 255, 255)), 56.0f * u);
     const float cx = c.center().x;
     float y = c.min.y + 100.0f * u;
@@ -162,8 +181,9 @@ void AdsOverlayView::draw(UiLayer& layer) const {
     y += 90.0f * u;
 
     if (isAd(s.kind)) {
-        centredText(layer, {cx, y}, s.placement.empty() ? std::string_view("(no placement)") : std::string_view(s.placement),
-                    44.0f, u, rgb(110, 120, 140), FontStyle::Regular);
+        centredText(layer, {cx, y},
+                    s.placement.empty() ? std::string_view("(no placement)") : std::string_view(s.placement), 44.0f, u,
+                    rgb(110, 120, 140), FontStyle::Regular);
         // The "advertised product": a bright tile with a star.
         const glm::vec2 tileSize(560.0f * u, 460.0f * u);
         const OverlayBox tile = boxAt({cx, y + 70.0f * u + tileSize.y * 0.5f}, tileSize);
@@ -176,13 +196,15 @@ void AdsOverlayView::draw(UiLayer& layer) const {
     } else {
         if (s.kind == OverlayKind::RateUs)
             for (int i = 0; i < 5; ++i)
-                star(*dl, {cx + (static_cast<float>(i) - 2.0f) * 130.0f * u, y + 120.0f * u}, 52.0f * u, col(rgb(255, 196, 40)));
-        centredText(layer, {cx, y + (s.kind == OverlayKind::RateUs ? 250.0f : 120.0f) * u}, screenBody(s.kind), 42.0f, u,
-                    rgb(100, 110, 130), FontStyle::Regular);
+                star(*dl, {cx + (static_cast<float>(i) - 2.0f) * 130.0f * u, y + 120.0f * u}, 52.0f * u,
+                     col(rgb(255, 196, 40)));
+        centredText(layer, {cx, y + (s.kind == OverlayKind::RateUs ? 250.0f : 120.0f) * u}, screenBody(s.kind), 42.0f,
+                    u, rgb(100, 110, 130), FontStyle::Regular);
     }
 
     for (const OverlayLayout::Button& b : l.buttons) {
-        const bool held = std::any_of(pressed_.begin(), pressed_.end(), [&](const auto& p) { return p.second == b.which; });
+        const bool held =
+            std::any_of(pressed_.begin(), pressed_.end(), [&](const auto& p) { return p.second == b.which; });
         glm::vec4 fill = buttonColor(b.which);
         if (held) fill = glm::vec4(glm::vec3(fill) * 0.85f, 1.0f);
         dl->AddRectFilled(im(b.box.min), im(b.box.max), col(fill), b.box.size().y * 0.5f);
@@ -221,7 +243,8 @@ void AdsOverlayView::activate(OverlayButton b) {
         case OverlayButton::Close:
             if (s.canClose) o->overlayClose();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

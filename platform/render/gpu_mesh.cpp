@@ -75,13 +75,21 @@ bool GpuMesh::bind(const Mesh& mesh) {
         for (size_t i = 0; i < n; ++i) {
             Vertex& v = scratch[i];
             const glm::vec3& p = mesh.positions[i];
-            v.pos[0] = p.x; v.pos[1] = p.y; v.pos[2] = p.z;
+            v.pos[0] = p.x;
+            v.pos[1] = p.y;
+            v.pos[2] = p.z;
             const glm::vec3 nn = hasN ? mesh.normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
-            v.normal[0] = nn.x; v.normal[1] = nn.y; v.normal[2] = nn.z;
+            v.normal[0] = nn.x;
+            v.normal[1] = nn.y;
+            v.normal[2] = nn.z;
             const glm::vec2 uv = hasUv ? mesh.uvs[i] : glm::vec2(0.0f);
-            v.uv[0] = uv.x; v.uv[1] = uv.y;
+            v.uv[0] = uv.x;
+            v.uv[1] = uv.y;
             const glm::vec4 c = hasC ? mesh.colors[i] : glm::vec4(1.0f);
-            v.color[0] = c.r; v.color[1] = c.g; v.color[2] = c.b; v.color[3] = c.a;
+            v.color[0] = c.r;
+            v.color[1] = c.g;
+            v.color[2] = c.b;
+            v.color[3] = c.a;
         }
         // Indices naming missing vertices would read past the buffer on the GPU: drop them.
         std::vector<uint32_t> checked;

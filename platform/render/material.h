@@ -30,9 +30,9 @@ public:
 
     std::string name;
     glm::vec4 color{1.0f};
-    TextureRef texture;             // null: plain colour
+    TextureRef texture;  // null: plain colour
     Shading shading = Shading::Soft;
-    bool transparent = false;       // alpha-blended and drawn after all opaque pieces
+    bool transparent = false;  // alpha-blended and drawn after all opaque pieces
     // Fills the surface with the global "_ColorMainGl" × "_MainTexGl" by that colour's alpha
     // times "_Change": how the game tints enemies with the chosen projectile skin.
     bool useGlobalColor = false;

@@ -36,10 +36,14 @@ void MaterialDesc::describe(Schema<MaterialDesc>& s) {
 bool parseShading(std::string_view text, Shading& out) {
     std::string t(text);
     std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (t == "soft") out = Shading::Soft;
-    else if (t == "flat") out = Shading::Flat;
-    else if (t == "unlit") out = Shading::Unlit;
-    else return false;
+    if (t == "soft")
+        out = Shading::Soft;
+    else if (t == "flat")
+        out = Shading::Flat;
+    else if (t == "unlit")
+        out = Shading::Unlit;
+    else
+        return false;
     return true;
 }
 
@@ -70,7 +74,8 @@ MaterialRef loadFile(std::string_view name) {
         const std::string& key = it.key();
         const auto& v = it.value();
         if (key == "color") {
-            if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return fail("\"color\": expected [r, g, b] or [r, g, b, a]");
+            if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+                return fail("\"color\": expected [r, g, b] or [r, g, b, a]");
             float c[4] = {1, 1, 1, 1};
             for (size_t i = 0; i < v.size(); ++i) {
                 if (!v[i].is_number()) return fail("\"color\": channels must be numbers");

@@ -26,7 +26,7 @@ struct MaterialFloat {
 struct MaterialDesc {
     PUFF_STRUCT(MaterialDesc)
     static void describe(Schema<MaterialDesc>& s);
-    std::string material;          // shared material of this name; empty: a material of its own
+    std::string material;  // shared material of this name; empty: a material of its own
     Color color{1, 1, 1, 1};
     std::string texture;           // texture name (see TextureLibrary); empty: plain colour
     std::string shading = "soft";  // "soft", "flat" or "unlit"

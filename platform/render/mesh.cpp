@@ -91,8 +91,7 @@ void applySkin(const Mesh& base, std::span<const glm::mat4> bones, std::vector<g
 
 }  // namespace
 
-void deform(const Mesh& base, std::span<const glm::mat4> bones, std::span<const float> blendWeights,
-            Mesh& out) {
+void deform(const Mesh& base, std::span<const glm::mat4> bones, std::span<const float> blendWeights, Mesh& out) {
     if (&base == &out) {
         const Mesh copy = base;
         deform(copy, bones, blendWeights, out);
@@ -129,8 +128,7 @@ void recomputeNormals(Mesh& mesh) {
         const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
         if (a >= n || b >= n || c >= n) continue;
         // Clockwise from outside in a left-handed frame: (b - a) × (c - a) points outwards.
-        const glm::vec3 face =
-            glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+        const glm::vec3 face = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
         mesh.normals[a] += face;
         mesh.normals[b] += face;
         mesh.normals[c] += face;

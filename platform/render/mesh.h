@@ -57,11 +57,11 @@ class Mesh {
 public:
     std::string name;
     std::vector<glm::vec3> positions;
-    std::vector<glm::vec3> normals;       // one per position, unit length
-    std::vector<glm::vec2> uvs;           // empty or one per position; v = 0 at the bottom
-    std::vector<glm::vec4> colors;        // empty (white) or one per position
-    std::vector<uint32_t> indices;        // triangle list
-    std::vector<SubMesh> subMeshes;       // empty: the whole index list is one piece
+    std::vector<glm::vec3> normals;  // one per position, unit length
+    std::vector<glm::vec2> uvs;      // empty or one per position; v = 0 at the bottom
+    std::vector<glm::vec4> colors;   // empty (white) or one per position
+    std::vector<uint32_t> indices;   // triangle list
+    std::vector<SubMesh> subMeshes;  // empty: the whole index list is one piece
 
     // Skinning: up to four bones per vertex; both empty for a rigid mesh.
     std::vector<glm::uvec4> boneIndices;
@@ -95,8 +95,7 @@ private:
 // bone weights sum to 0 or that names a bone past the span stays where the blend put it.
 // `out` receives positions, normals, uvs, colours, indices and pieces but no bones or blend
 // shapes: it is a static mesh of the current pose, marked changed. `out` may be `base`.
-void deform(const Mesh& base, std::span<const glm::mat4> bones, std::span<const float> blendWeights,
-            Mesh& out);
+void deform(const Mesh& base, std::span<const glm::mat4> bones, std::span<const float> blendWeights, Mesh& out);
 
 // Recomputes smooth normals from the triangles (area weighted).
 void recomputeNormals(Mesh& mesh);

@@ -55,9 +55,11 @@ struct Reader {
         out.resize(a.size());
         for (size_t i = 0; i < a.size(); ++i) {
             const json& v = a[i];
-            if (!v.is_array() || v.size() != N) return fail(key + "/" + std::to_string(i), "expected " + std::to_string(N) + " numbers");
+            if (!v.is_array() || v.size() != N)
+                return fail(key + "/" + std::to_string(i), "expected " + std::to_string(N) + " numbers");
             for (int k = 0; k < N; ++k) {
-                if (!v[static_cast<size_t>(k)].is_number()) return fail(key + "/" + std::to_string(i), "expected numbers");
+                if (!v[static_cast<size_t>(k)].is_number())
+                    return fail(key + "/" + std::to_string(i), "expected numbers");
                 out[i][k] = v[static_cast<size_t>(k)].get<float>();
             }
         }
@@ -77,12 +79,18 @@ MeshDataRef MeshLibrary::shape(const std::string& name, Vec3 size, int segments)
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const int seg = std::clamp(segments, 3, 128);
     auto d = std::make_shared<MeshData>();
-    if (name == "box") d->mesh = makeBox(size);
-    else if (name == "sphere") d->mesh = makeSphere(size.x * 0.5f, seg, std::max(seg * 2 / 3, 4));
-    else if (name == "capsule") d->mesh = makeCapsule(size.x * 0.5f, size.y, seg, std::max(seg / 3, 3));
-    else if (name == "cylinder") d->mesh = makeCylinder(size.x * 0.5f, size.y, seg);
-    else if (name == "plane") d->mesh = makePlane(size.x, size.z, std::clamp(segments, 1, 128));
-    else return nullptr;
+    if (name == "box")
+        d->mesh = makeBox(size);
+    else if (name == "sphere")
+        d->mesh = makeSphere(size.x * 0.5f, seg, std::max(seg * 2 / 3, 4));
+    else if (name == "capsule")
+        d->mesh = makeCapsule(size.x * 0.5f, size.y, seg, std::max(seg / 3, 3));
+    else if (name == "cylinder")
+        d->mesh = makeCylinder(size.x * 0.5f, size.y, seg);
+    else if (name == "plane")
+        d->mesh = makePlane(size.x, size.z, std::clamp(segments, 1, 128));
+    else
+        return nullptr;
     d->mesh.name = name;
     cache.emplace(key, d);
     return d;
@@ -123,8 +131,8 @@ MeshDataRef MeshLibrary::parse(const std::string& jsonText, const std::string& l
         r.fail("/", "not a JSON object");
         return nullptr;
     }
-    static const char* known[] = {"name", "positions", "normals", "uvs", "colors", "indices", "subMeshes",
-                                  "boneNames", "bindPoses", "boneIndices", "boneWeights", "blendShapes"};
+    static const char* known[] = {"name",      "positions", "normals",   "uvs",         "colors",      "indices",
+                                  "subMeshes", "boneNames", "bindPoses", "boneIndices", "boneWeights", "blendShapes"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known)) {
             r.fail(it.key(), "unknown key");
@@ -204,15 +212,19 @@ MeshDataRef MeshLibrary::parse(const std::string& jsonText, const std::string& l
                 return nullptr;
             }
             glm::mat4 mat(1.0f);
-            for (int c = 0; c < 16; ++c) mat[c / 4][c % 4] = a[i][static_cast<size_t>(c)].is_number() ? a[i][static_cast<size_t>(c)].get<float>() : 0.0f;
+            for (int c = 0; c < 16; ++c)
+                mat[c / 4][c % 4] =
+                    a[i][static_cast<size_t>(c)].is_number() ? a[i][static_cast<size_t>(c)].get<float>() : 0.0f;
             d->bindPoses.push_back(mat);
         }
     }
     const size_t bones = std::max(d->boneNames.size(), d->bindPoses.size());
     for (size_t i = 0; i < boneIdx.size(); ++i) {
         for (int k = 0; k < 4; ++k) {
-            if (boneIdx[i][k] < 0 || (bones > 0 && m.boneWeights[i][k] > 0 && boneIdx[i][k] >= static_cast<float>(bones))) {
-                r.fail("boneIndices/" + std::to_string(i), "names a bone past the " + std::to_string(bones) + " listed");
+            if (boneIdx[i][k] < 0 ||
+                (bones > 0 && m.boneWeights[i][k] > 0 && boneIdx[i][k] >= static_cast<float>(bones))) {
+                r.fail("boneIndices/" + std::to_string(i),
+                       "names a bone past the " + std::to_string(bones) + " listed");
                 return nullptr;
             }
         }

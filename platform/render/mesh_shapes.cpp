@@ -70,9 +70,8 @@ Mesh makeBox(glm::vec3 size) {
     const glm::vec3 h = size * 0.5f;
     // Each face: its normal and two in-plane axes spanning it.
     const glm::vec3 faces[6][3] = {
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
-        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
     };
     for (const auto& f : faces) {
         const glm::vec3 n = f[0], u = f[1], v = f[2];
@@ -141,8 +140,7 @@ Mesh makeCylinder(float radius, float height, int segments) {
             addVertex(m, {c * radius, y, sn * radius}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * sn});
         }
         for (int s = 0; s < segments; ++s)
-            addTriangle(m, centre, first + static_cast<uint32_t>(s),
-                        first + static_cast<uint32_t>((s + 1) % segments));
+            addTriangle(m, centre, first + static_cast<uint32_t>(s), first + static_cast<uint32_t>((s + 1) % segments));
     }
     return m;
 }

@@ -102,7 +102,9 @@ void ParticleEffect::setSimulationSpeed(float speed) {
     system().setSimulationSpeed(speed);
 }
 
-void ParticleEffect::setEmitFromSkinnedMesh(SkinnedMeshRenderer* renderer) { emitFrom = Ref<SkinnedMeshRenderer>(renderer); }
+void ParticleEffect::setEmitFromSkinnedMesh(SkinnedMeshRenderer* renderer) {
+    emitFrom = Ref<SkinnedMeshRenderer>(renderer);
+}
 
 void ParticleEffect::simulate(float dt) {
     followEmitter();

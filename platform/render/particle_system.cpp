@@ -15,8 +15,7 @@ constexpr float MaxStep = 1.0f / 30.0f;
 constexpr float MaxSimulated = 10.0f;
 }  // namespace
 
-ParticleSystem::ParticleSystem(ParticleSettings settings)
-    : settings_(std::move(settings)), rng_(settings_.seed) {}
+ParticleSystem::ParticleSystem(ParticleSettings settings) : settings_(std::move(settings)), rng_(settings_.seed) {}
 
 void ParticleSystem::play() {
     playing_ = true;

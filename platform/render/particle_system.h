@@ -15,25 +15,25 @@
 namespace puff {
 
 struct ParticleSettings {
-    float duration = 1.0f;          // seconds of emission per cycle
-    bool looping = true;            // start the next cycle when one ends
-    float emissionRate = 20.0f;     // particles per second
-    int burstCount = 0;             // particles at the start of each cycle
+    float duration = 1.0f;       // seconds of emission per cycle
+    bool looping = true;         // start the next cycle when one ends
+    float emissionRate = 20.0f;  // particles per second
+    int burstCount = 0;          // particles at the start of each cycle
     int maxParticles = 500;
-    float lifetime = 1.0f;          // seconds
-    float lifetimeJitter = 0.2f;    // ± fraction of lifetime
-    float startSpeed = 3.0f;        // metres per second along the emission direction
-    float speedJitter = 0.3f;       // ± fraction of startSpeed
-    float spreadDegrees = 25.0f;    // half-angle of the emission cone around the emitter's +Y
-    float emitRadius = 0.0f;        // spawn inside a sphere of this radius around the emitter
-    float gravityModifier = 0.0f;   // times 9.81 m/s² downwards
-    float drag = 0.0f;              // fraction of velocity lost per second
-    float startSize = 0.3f;         // metres
-    float endSize = 0.0f;           // size at the end of life (linear)
+    float lifetime = 1.0f;         // seconds
+    float lifetimeJitter = 0.2f;   // ± fraction of lifetime
+    float startSpeed = 3.0f;       // metres per second along the emission direction
+    float speedJitter = 0.3f;      // ± fraction of startSpeed
+    float spreadDegrees = 25.0f;   // half-angle of the emission cone around the emitter's +Y
+    float emitRadius = 0.0f;       // spawn inside a sphere of this radius around the emitter
+    float gravityModifier = 0.0f;  // times 9.81 m/s² downwards
+    float drag = 0.0f;             // fraction of velocity lost per second
+    float startSize = 0.3f;        // metres
+    float endSize = 0.0f;          // size at the end of life (linear)
     glm::vec4 startColor{1.0f};
     glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};
-    float simulationSpeed = 1.0f;   // multiplies every dt
-    TextureRef texture;             // null: a soft round dot
+    float simulationSpeed = 1.0f;  // multiplies every dt
+    TextureRef texture;            // null: a soft round dot
     bool additive = false;
     uint32_t seed = 1;
 };

@@ -29,9 +29,8 @@ glm::vec3 RenderCamera::worldToScreen(glm::vec3 world, glm::vec2 viewportSize) c
 
 CameraRay RenderCamera::screenRay(glm::vec2 pixel, glm::vec2 viewportSize) const {
     const float aspect = viewportSize.y > 0.0f ? viewportSize.x / viewportSize.y : 1.0f;
-    const glm::vec2 ndc = viewportSize.x > 0.0f && viewportSize.y > 0.0f
-                              ? pixel / viewportSize * 2.0f - 1.0f
-                              : glm::vec2(0.0f);
+    const glm::vec2 ndc =
+        viewportSize.x > 0.0f && viewportSize.y > 0.0f ? pixel / viewportSize * 2.0f - 1.0f : glm::vec2(0.0f);
     const float t = std::tan(glm::radians(std::clamp(fovYDegrees, 1.0f, 179.0f)) * 0.5f);
     const glm::vec3 local(ndc.x * t * aspect, ndc.y * t, 1.0f);
     return {position, glm::normalize(rotation * local)};

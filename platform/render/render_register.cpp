@@ -9,8 +9,9 @@
 namespace puff {
 
 void registerRenderTypes() {
-    for (const TypeInfo* t : {&MeshRenderer::staticType(), &SkinnedMeshRenderer::staticType(), &ParticleEffect::staticType(),
-                              &DirectionalLight::staticType(), &SkyGradient::staticType()})
+    for (const TypeInfo* t :
+         {&MeshRenderer::staticType(), &SkinnedMeshRenderer::staticType(), &ParticleEffect::staticType(),
+          &DirectionalLight::staticType(), &SkyGradient::staticType()})
         TypeRegistry::add(*t);
 }
 

@@ -18,8 +18,8 @@ namespace {
 constexpr int SkyTextureHeight = 256;
 
 struct MeshUniforms {
-    int model, normalMat, viewProj, color, tex, fillTex, sky, fillColor, fillAmount, shading, toLight,
-        lightColor, ambient, camPos, fog, viewport;
+    int model, normalMat, viewProj, color, tex, fillTex, sky, fillColor, fillAmount, shading, toLight, lightColor,
+        ambient, camPos, fog, viewport;
 };
 
 // A white disc fading out at the rim: the look of a particle without a texture.
@@ -103,10 +103,10 @@ bool SceneRenderer::Impl::init(std::string& error) {
     generation = gl::contextGeneration();
 
     auto& p = meshProgram;
-    mu = {p.uniform("uModel"),     p.uniform("uNormalMat"),  p.uniform("uViewProj"),  p.uniform("uColor"),
-          p.uniform("uTex"),       p.uniform("uFillTex"),    p.uniform("uSky"),       p.uniform("uFillColor"),
-          p.uniform("uFillAmount"), p.uniform("uShading"),   p.uniform("uToLight"),   p.uniform("uLightColor"),
-          p.uniform("uAmbient"),   p.uniform("uCamPos"),     p.uniform("uFog"),       p.uniform("uViewport")};
+    mu = {p.uniform("uModel"),      p.uniform("uNormalMat"), p.uniform("uViewProj"), p.uniform("uColor"),
+          p.uniform("uTex"),        p.uniform("uFillTex"),   p.uniform("uSky"),      p.uniform("uFillColor"),
+          p.uniform("uFillAmount"), p.uniform("uShading"),   p.uniform("uToLight"),  p.uniform("uLightColor"),
+          p.uniform("uAmbient"),    p.uniform("uCamPos"),    p.uniform("uFog"),      p.uniform("uViewport")};
     meshProgram.use();
     glUniform1i(mu.tex, 0);
     glUniform1i(mu.fillTex, 1);
@@ -165,8 +165,7 @@ void SceneRenderer::Impl::bakeSky(const SkyBackdrop& sky, glm::vec4 clear) {
     skyBaked = true;
 }
 
-void SceneRenderer::Impl::drawItem(const DrawItem& item, const Material*& lastMaterial, bool& frontCw,
-                                   glm::vec4 fill) {
+void SceneRenderer::Impl::drawItem(const DrawItem& item, const Material*& lastMaterial, bool& frontCw, glm::vec4 fill) {
     if (!item.mesh) return;
     detail::GpuMesh& gpu = item.mesh->gpu.ensure();
     if (!gpu.bind(*item.mesh)) return;

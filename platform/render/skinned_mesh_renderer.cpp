@@ -55,7 +55,8 @@ float segmentDistance(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
 
 void SkinnedMeshRenderer::setBlendShapeWeight(int index, float weight) {
     if (index < 0) return;
-    if (static_cast<size_t>(index) >= blendShapeWeights.size()) blendShapeWeights.resize(static_cast<size_t>(index) + 1, 0.0f);
+    if (static_cast<size_t>(index) >= blendShapeWeights.size())
+        blendShapeWeights.resize(static_cast<size_t>(index) + 1, 0.0f);
     blendShapeWeights[static_cast<size_t>(index)] = weight;
 }
 
@@ -127,8 +128,10 @@ void SkinnedMeshRenderer::bind() {
     const glm::mat4 self = transform().localToWorld();
     const bool fromFile = data_->bindPoses.size() == boneRefs_.size();
     for (size_t i = 0; i < boneRefs_.size(); ++i) {
-        if (fromFile) bindPoses_[i] = data_->bindPoses[i];
-        else if (SceneObject* b = boneRefs_[i].get()) bindPoses_[i] = glm::inverse(b->transform().localToWorld()) * self;
+        if (fromFile)
+            bindPoses_[i] = data_->bindPoses[i];
+        else if (SceneObject* b = boneRefs_[i].get())
+            bindPoses_[i] = glm::inverse(b->transform().localToWorld()) * self;
     }
     if (!ownBase_ || !ownBase_->boneWeights.empty() || boneRefs_.empty()) return;
 
@@ -151,7 +154,8 @@ void SkinnedMeshRenderer::bind() {
         }
     }
     for (size_t i = 0; i < n; ++i)
-        if (end[i] == start[i] && parentBone[i] >= 0) end[i] = start[i] + (start[i] - start[static_cast<size_t>(parentBone[i])]);
+        if (end[i] == start[i] && parentBone[i] >= 0)
+            end[i] = start[i] + (start[i] - start[static_cast<size_t>(parentBone[i])]);
     const float width = std::max(0.25f * glm::length(m.bounds().size()) * 0.577f, 1e-3f);
     m.boneIndices.assign(m.positions.size(), glm::uvec4(0));
     m.boneWeights.assign(m.positions.size(), glm::vec4(0.0f));
@@ -188,8 +192,10 @@ void SkinnedMeshRenderer::skinMatrices(std::vector<glm::mat4>& out) const {
     out.assign(boneRefs_.size(), glm::mat4(1.0f));
     const glm::mat4 toLocal = transform().worldToLocal();
     for (size_t i = 0; i < boneRefs_.size(); ++i)
-        if (SceneObject* b = boneRefs_[i].get()) out[i] = toLocal * b->transform().localToWorld() * bindPoses_[i];
-        else if (i < lastSkin_.size()) out[i] = lastSkin_[i];  // a bone gone keeps its last pose
+        if (SceneObject* b = boneRefs_[i].get())
+            out[i] = toLocal * b->transform().localToWorld() * bindPoses_[i];
+        else if (i < lastSkin_.size())
+            out[i] = lastSkin_[i];  // a bone gone keeps its last pose
 }
 
 bool SkinnedMeshRenderer::refresh() {
@@ -208,11 +214,11 @@ bool SkinnedMeshRenderer::refresh() {
     const bool skinChanged = !nearlyEqual(skin, lastSkin_);
     if (!weightsChanged && !skinChanged) return false;
     lastSkin_ = skin;
-    lastWeights_.assign(blendShapeWeights.begin(), blendShapeWeights.begin() + static_cast<long>(std::min(shapes, blendShapeWeights.size())));
+    lastWeights_.assign(blendShapeWeights.begin(),
+                        blendShapeWeights.begin() + static_cast<long>(std::min(shapes, blendShapeWeights.size())));
     deformedValid_ = true;
-    const bool rest = std::all_of(skin.begin(), skin.end(), [](const glm::mat4& m) {
-        return nearlyEqual({m}, {glm::mat4(1.0f)});
-    });
+    const bool rest =
+        std::all_of(skin.begin(), skin.end(), [](const glm::mat4& m) { return nearlyEqual({m}, {glm::mat4(1.0f)}); });
     if (rest && !anyWeight) {
         drawBase_ = true;
         return false;
@@ -248,7 +254,8 @@ void SkinnedMeshRenderer::worldVertices(std::vector<Vec3>& out, size_t maxPoints
     if (!m || m->positions.empty() || maxPoints == 0) return;
     const glm::mat4& world = transform().localToWorld();
     const size_t step = std::max<size_t>(1, (m->positions.size() + maxPoints - 1) / maxPoints);
-    for (size_t i = 0; i < m->positions.size(); i += step) out.push_back(Vec3(world * glm::vec4(m->positions[i], 1.0f)));
+    for (size_t i = 0; i < m->positions.size(); i += step)
+        out.push_back(Vec3(world * glm::vec4(m->positions[i], 1.0f)));
 }
 
 void SkinnedMeshRenderer::collect(std::vector<DrawItem>& out) {

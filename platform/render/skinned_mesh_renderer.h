@@ -66,7 +66,7 @@ private:
     void bind();
     void skinMatrices(std::vector<glm::mat4>& out) const;
 
-    MeshDataRef data_;       // as named by the source (shared)
+    MeshDataRef data_;               // as named by the source (shared)
     std::shared_ptr<Mesh> ownBase_;  // a copy with auto weights or a swell shape, when needed
     const Mesh* base_ = nullptr;
     bool prepared_ = false;

@@ -10,7 +10,8 @@ void SkyGradient::describe(Schema<SkyGradient>& s) { s.field("gradient", &SkyGra
 
 Gradient SkyGradient::defaultGradient() {
     Gradient g;
-    g.keys = {{0.0f, Color(0.99f, 0.93f, 0.86f)}, {0.45f, Color(0.72f, 0.88f, 1.0f)}, {1.0f, Color(0.36f, 0.66f, 0.98f)}};
+    g.keys = {
+        {0.0f, Color(0.99f, 0.93f, 0.86f)}, {0.45f, Color(0.72f, 0.88f, 1.0f)}, {1.0f, Color(0.36f, 0.66f, 0.98f)}};
     return g;
 }
 

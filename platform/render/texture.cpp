@@ -23,11 +23,10 @@ uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) 
 
 TextureRef Texture::fromPixels(int width, int height, std::vector<uint8_t> rgba, std::string& error,
                                TextureOptions options) {
-    if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4u) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4u) {
         error = "texture of " + std::to_string(width) + "x" + std::to_string(height) + " needs " +
-                std::to_string(static_cast<long long>(std::max(width, 0)) * std::max(height, 0) * 4) +
-                " bytes, got " + std::to_string(rgba.size());
+                std::to_string(static_cast<long long>(std::max(width, 0)) * std::max(height, 0) * 4) + " bytes, got " +
+                std::to_string(rgba.size());
         return nullptr;
     }
     TextureRef t(new Texture());
@@ -69,8 +68,7 @@ Texture::~Texture() {
 }
 
 bool Texture::setPixels(int width, int height, std::vector<uint8_t> rgba) {
-    if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4u)
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4u)
         return false;
     width_ = width;
     height_ = height;
@@ -124,8 +122,6 @@ uint32_t Texture::glName() const {
     return g.name;
 }
 
-void* Texture::imTextureId() const {
-    return reinterpret_cast<void*>(static_cast<intptr_t>(glName()));
-}
+void* Texture::imTextureId() const { return reinterpret_cast<void*>(static_cast<intptr_t>(glName())); }
 
 }  // namespace puff

@@ -110,13 +110,19 @@ TextureRef lookUp(std::map<std::string, TextureRef, std::less<>>& cache, const s
 
 }  // namespace
 
-TextureRef TextureLibrary::texture(std::string_view name) { return lookUp(lib().textures, "textures", name, "texture"); }
+TextureRef TextureLibrary::texture(std::string_view name) {
+    return lookUp(lib().textures, "textures", name, "texture");
+}
 
 TextureRef TextureLibrary::sprite(std::string_view name) { return lookUp(lib().sprites, "sprites", name, "sprite"); }
 
-void TextureLibrary::addTexture(std::string name, TextureRef texture) { lib().textures[std::move(name)] = std::move(texture); }
+void TextureLibrary::addTexture(std::string name, TextureRef texture) {
+    lib().textures[std::move(name)] = std::move(texture);
+}
 
-void TextureLibrary::addSprite(std::string name, TextureRef sprite) { lib().sprites[std::move(name)] = std::move(sprite); }
+void TextureLibrary::addSprite(std::string name, TextureRef sprite) {
+    lib().sprites[std::move(name)] = std::move(sprite);
+}
 
 void TextureLibrary::clear() {
     lib().textures.clear();
@@ -132,9 +138,8 @@ TextureRef TextureLibrary::generated(std::string_view name) {
     if (name == "circle" || name == "dot")
         return paint(N, [&](glm::vec2 p) { return glm::vec4(white, cover(glm::length(p) - 0.97f, Px)); });
     if (name == "ring")
-        return paint(N, [&](glm::vec2 p) {
-            return glm::vec4(white, cover(std::abs(glm::length(p) - 0.82f) - 0.14f, Px));
-        });
+        return paint(
+            N, [&](glm::vec2 p) { return glm::vec4(white, cover(std::abs(glm::length(p) - 0.82f) - 0.14f, Px)); });
     if (name == "rounded" || name == "panel" || name == "button" || name == "frame") {
         const bool frame = name == "frame";
         return paint(N, [&](glm::vec2 p) {
@@ -177,10 +182,8 @@ TextureRef TextureLibrary::generated(std::string_view name) {
             const float v = 0.75f + 0.25f * (p.y + 1.0f) * 0.5f;
             return glm::vec4(v, v, v, 1.0f);
         });
-    if (name == "star")
-        return paint(N, [&](glm::vec2 p) { return glm::vec4(white, cover(starDistance(p), Px)); });
-    if (name == "heart")
-        return paint(N, [&](glm::vec2 p) { return glm::vec4(white, cover(heartDistance(p), Px)); });
+    if (name == "star") return paint(N, [&](glm::vec2 p) { return glm::vec4(white, cover(starDistance(p), Px)); });
+    if (name == "heart") return paint(N, [&](glm::vec2 p) { return glm::vec4(white, cover(heartDistance(p), Px)); });
     if (name == "coin")
         return paint(N, [&](glm::vec2 p) {
             const float r = glm::length(p);

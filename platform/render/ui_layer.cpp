@@ -172,8 +172,6 @@ void UiLayer::drawText(glm::vec2 topLeft, std::string_view text, float pixelSize
                 text.data() + text.size());
 }
 
-uint32_t UiLayer::packColor(glm::vec4 c) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
-}
+uint32_t UiLayer::packColor(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
 }  // namespace puff

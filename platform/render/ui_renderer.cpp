@@ -33,7 +33,8 @@ void drawTriangles(const UiDrawCommand& c, const UiDrawList& list, ImDrawList& d
         const UiVertex& v = list.vertices[v0 + i];
         dl.PrimWriteVtx(ImVec2(v.pos.x, v.pos.y), tex ? ImVec2(v.uv.x, v.uv.y) : white, v.color);
     }
-    for (int i = 0; i < triangles * 3; ++i) dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + list.indices[i0 + static_cast<size_t>(i)]));
+    for (int i = 0; i < triangles * 3; ++i)
+        dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + list.indices[i0 + static_cast<size_t>(i)]));
     if (tex) dl.PopTextureID();
 }
 
@@ -53,7 +54,8 @@ UiDrawCounts drawUiList(const UiDrawList& list, UiLayer& layer) {
         switch (c.kind) {
             case UiDrawKind::Rect:
                 dl->AddRectFilled(ImVec2(c.min.x, c.min.y), ImVec2(c.max.x, c.max.y), c.color,
-                                  std::clamp(c.rounding, 0.0f, std::max(0.0f, 0.5f * std::min(c.max.x - c.min.x, c.max.y - c.min.y))));
+                                  std::clamp(c.rounding, 0.0f,
+                                             std::max(0.0f, 0.5f * std::min(c.max.x - c.min.x, c.max.y - c.min.y))));
                 ++counts.rects;
                 break;
             case UiDrawKind::Triangles:

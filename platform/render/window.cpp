@@ -27,9 +27,9 @@ bool driverRequested(std::string_view driver) {
     while (!list.empty()) {
         const size_t comma = list.find(',');
         const std::string_view item = list.substr(0, comma);
-        if (item.size() == driver.size() &&
-            std::equal(item.begin(), item.end(), driver.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+        if (item.size() == driver.size() && std::equal(item.begin(), item.end(), driver.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            }))
             return true;
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
@@ -92,9 +92,9 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string& erro
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
-        w->impl_->window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                            desc.width > 0 ? desc.width : 720, desc.height > 0 ? desc.height : 1280,
-                                            flags);
+        w->impl_->window =
+            SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             desc.width > 0 ? desc.width : 720, desc.height > 0 ? desc.height : 1280, flags);
         if (!w->impl_->window) return false;
         w->impl_->context = SDL_GL_CreateContext(w->impl_->window);
         if (!w->impl_->context) {
@@ -119,8 +119,7 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string& erro
     w->impl_->samples = samples;
     if (samples > 0) glEnable(GL_MULTISAMPLE);
     log::info("window " + std::to_string(w->drawableSize().x) + "x" + std::to_string(w->drawableSize().y) + ", " +
-              w->glDescription() + ", " + std::to_string(samples) + "x MSAA, video driver " +
-              w->impl_->driver);
+              w->glDescription() + ", " + std::to_string(samples) + "x MSAA, video driver " + w->impl_->driver);
     return w;
 }
 

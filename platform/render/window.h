@@ -38,7 +38,7 @@ public:
     glm::ivec2 windowSize() const;
     int msaaSamples() const;
     const std::string& videoDriver() const;  // "x11", "wayland", "offscreen", ...
-    std::string glDescription() const;  // version and renderer, for the log
+    std::string glDescription() const;       // version and renderer, for the log
 
     bool setVsync(bool on);
     void setTitle(const std::string& title);

@@ -14,8 +14,8 @@ public:
 
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
-    int columns = 0;                  // 0: as many as fit the width
-    Vec4 padding{0, 0, 0, 0};         // left, right, top, bottom
+    int columns = 0;                                    // 0: as many as fit the width
+    Vec4 padding{0, 0, 0, 0};                           // left, right, top, bottom
     TextAnchor childAlignment = TextAnchor::UpperLeft;  // where the block of cells sits
 
     // Column count used for the current width.

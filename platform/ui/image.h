@@ -26,9 +26,9 @@ public:
     // Where the fill starts. Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top.
     // Radial: 0 bottom, 1 right, 2 top, 3 left.
     int fillOrigin = 0;
-    bool fillClockwise = true;       // radial fills
-    Vec4 uvRect{0, 0, 1, 1};         // part of the texture: u and v min, u and v max (v down)
-    float cornerRadius = 0;          // canvas units; plain-colour, unrotated panels
+    bool fillClockwise = true;  // radial fills
+    Vec4 uvRect{0, 0, 1, 1};    // part of the texture: u and v min, u and v max (v down)
+    float cornerRadius = 0;     // canvas units; plain-colour, unrotated panels
 
     void emit(UiDrawEmitter& out) const override;
 

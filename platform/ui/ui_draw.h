@@ -36,13 +36,13 @@ struct UiDrawCommand {
     Vec2 min{0}, max{0};          // bounds of what is drawn
     Vec2 clipMin{0}, clipMax{0};  // drawn only inside
     std::uint32_t color = 0xffffffffu;
-    float rounding = 0;           // Rect: corner radius in pixels
-    std::string texture;          // Triangles: sprite name, empty for plain colour
+    float rounding = 0;   // Rect: corner radius in pixels
+    std::string texture;  // Triangles: sprite name, empty for plain colour
     std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // Triangles
-    std::string text;             // Text: one line
-    float fontSize = 0;           // Text: pixels
-    bool bold = false;            // Text
-    Ref<SceneObject> source;      // the element that made it
+    std::string text;                                                                // Text: one line
+    float fontSize = 0;                                                              // Text: pixels
+    bool bold = false;                                                               // Text
+    Ref<SceneObject> source;                                                         // the element that made it
 };
 
 struct UiDrawList {

@@ -12,7 +12,7 @@ struct UiDrawEmitter {
     UiDrawList* list = nullptr;
     const UiTextMeasurer* measurer = nullptr;
     Vec2 screen{0};
-    UiRect clip;           // screen pixels, y up
+    UiRect clip;            // screen pixels, y up
     float visualScale = 1;  // a pressed button's scale, about visualOffset's fixed point
     Vec2 visualOffset{0};
     const SceneObject* source = nullptr;

@@ -11,8 +11,8 @@
 //
 // Pointer rules: the topmost raycast target under a point is hit (canvases by sort order,
 // then hierarchy, later siblings on top; only active canvases and active, enabled raycast
-// targets count, transparent ones too: switch raycastTarget off for overlays). A click is a press and a release on the same clickable element (the
-// nearest ancestor of the hit that handles clicks). Moving a press further than the drag
+// targets count, transparent ones too: switch raycastTarget off for overlays). A click is a press and a release on the
+// same clickable element (the nearest ancestor of the hit that handles clicks). Moving a press further than the drag
 // threshold starts a drag at the nearest ancestor that handles drags, which cancels the
 // click. The first touch, also reported as mouse button 0, is handled once, as a touch.
 #pragma once
@@ -93,7 +93,7 @@ private:
     UiConfig config_;
     const UiTextMeasurer* measurer_ = nullptr;
     std::map<int, PointerState> pointers_;
-    std::map<int, bool> overNow_;                      // this frame, by pointer
+    std::map<int, bool> overNow_;                       // this frame, by pointer
     std::map<std::pair<int, long>, bool> overAtFrame_;  // at presses and releases, for ticks
     long processedFrame_ = -1;
     // What the last layout pass saw; equal inputs and no element moved: nothing to do.

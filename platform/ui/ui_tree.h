@@ -20,8 +20,8 @@ struct UiRoot {
 std::vector<UiRoot> drawRoots();
 
 struct WalkState {
-    UiRect clip;              // screen pixels, y up
-    float visualScale = 1;    // pressed buttons, for drawing only
+    UiRect clip;            // screen pixels, y up
+    float visualScale = 1;  // pressed buttons, for drawing only
     Vec2 visualOffset{0};
     bool raycastable = true;  // under canvases that take part in hit tests
 };

@@ -21,7 +21,9 @@ struct UiRect {
     Vec2 size{0};
     Vec2 max() const { return min + size; }
     Vec2 center() const { return min + size * 0.5f; }
-    bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y; }
+    bool contains(Vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
+    }
     static UiRect fromMinMax(Vec2 a, Vec2 b) { return {a, b - a}; }
     UiRect intersect(const UiRect& o) const {
         const Vec2 lo = glm::max(min, o.min), hi = glm::min(max(), o.max());
@@ -69,9 +71,15 @@ struct UiHit {
 };
 
 enum class TextAnchor : int {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 // 0, 0.5 or 1 across (x) and from the bottom (y).
 inline Vec2 anchorFactors(TextAnchor a) {

@@ -14,7 +14,9 @@ namespace puff {
 namespace {
 
 template <class T>
-concept Sendable = requires(Params p, T v) { p.add("k", v); };
+concept Sendable = requires(Params p, T v) {
+    p.add("k", v);
+};
 static_assert(Sendable<int> && Sendable<bool> && Sendable<const char*> && Sendable<std::string>);
 static_assert(!Sendable<long> && !Sendable<float> && !Sendable<std::size_t>,
               "a value must not silently change its type on the way to the backend");
@@ -48,8 +50,9 @@ TEST_F(AnalyticsFile, LineMatchesTheDocumentedShapeExactly) {
     ASSERT_EQ(ads.logPath(), file);
     auto lines = test::readLines(file);  // on disk already, the SDK still alive
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0],
-              R"({"kind":"custom","name":"rvClicked","params":{"lastMissionID":3,"adReady":1,"location":"Revive"},"frame":812,"gameTime":13.5})");
+    EXPECT_EQ(
+        lines[0],
+        R"({"kind":"custom","name":"rvClicked","params":{"lastMissionID":3,"adReady":1,"location":"Revive"},"frame":812,"gameTime":13.5})");
 }
 
 TEST_F(AnalyticsFile, WonLevelSequenceKeepsFieldsOrderAndTypes) {

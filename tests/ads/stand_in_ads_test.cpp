@@ -20,9 +20,7 @@ StandInSettings headless(AdsPolicy policy) {
     return s;
 }
 
-nlohmann::ordered_json lastLine(const StandInAds& ads) {
-    return nlohmann::ordered_json::parse(ads.lines().back());
-}
+nlohmann::ordered_json lastLine(const StandInAds& ads) { return nlohmann::ordered_json::parse(ads.lines().back()); }
 
 struct InterstitialCase {
     AdsPolicy policy;

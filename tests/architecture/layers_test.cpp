@@ -103,9 +103,8 @@ std::vector<Include> readIncludes(const fs::path& root) {
             }
         }
     }
-    std::sort(out.begin(), out.end(), [](const Include& a, const Include& b) {
-        return a.file != b.file ? a.file < b.file : a.line < b.line;
-    });
+    std::sort(out.begin(), out.end(),
+              [](const Include& a, const Include& b) { return a.file != b.file ? a.file < b.file : a.line < b.line; });
     return out;
 }
 
@@ -308,9 +307,7 @@ TEST(Layers, TheCheckCatchesEachWayOfBreakingTheOrder) {
         {"upward include between game folders",
          {{"game/low/A.cpp", 7, "game/high/B.h"}},
          "game/low/A.cpp:7 includes game/high/B.h: game/low may not use game/high"},
-        {"include of the app",
-         {{"game/high/C.cpp", 2, "app/options.h"}},
-         "app/ is built on the engine and the game"},
+        {"include of the app", {{"game/high/C.cpp", 2, "app/options.h"}}, "app/ is built on the engine and the game"},
         {"allowed by the table but not linked",
          {{"game/side/D.cpp", 4, "platform/core/log.h"}},
          "puffshot_game_side does not link puffshot_platform_core"},
@@ -320,9 +317,8 @@ TEST(Layers, TheCheckCatchesEachWayOfBreakingTheOrder) {
     };
     for (const BadCase& c : cases) {
         const auto problems = checkLayers(table, c.includes, folders, &links);
-        const bool found = std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
-            return p.find(c.expected) != std::string::npos;
-        });
+        const bool found = std::any_of(problems.begin(), problems.end(),
+                                       [&](const std::string& p) { return p.find(c.expected) != std::string::npos; });
         EXPECT_TRUE(found) << c.name << ": expected \"" << c.expected << "\" among:\n" << joined(problems);
     }
 
@@ -331,8 +327,7 @@ TEST(Layers, TheCheckCatchesEachWayOfBreakingTheOrder) {
                                        {"game/high/G.cpp", 2, "platform/core/log.h"},
                                        {"game/high/G.cpp", 3, "game/high/G.h"},
                                        {"game/low/H.cpp", 1, "glm/vec3.hpp"}};
-    EXPECT_TRUE(checkLayers(table, good, folders, &links).empty())
-        << joined(checkLayers(table, good, folders, &links));
+    EXPECT_TRUE(checkLayers(table, good, folders, &links).empty()) << joined(checkLayers(table, good, folders, &links));
 }
 
 TEST(Layers, TheTableItselfMustBeOrderedAndComplete) {

@@ -54,7 +54,8 @@ json readJson(const fs::path& p) {
 
 // The enemies of a level file (template paths), hostages and targets left out.
 std::vector<std::string> enemiesOf(int level) {
-    const json l = readJson(fs::path(PUFF_SOURCE_DIR) / "assets" / "levels" / ("Level" + std::to_string(level) + ".json"));
+    const json l =
+        readJson(fs::path(PUFF_SOURCE_DIR) / "assets" / "levels" / ("Level" + std::to_string(level) + ".json"));
     std::vector<std::string> out;
     for (auto& c : l["children"])
         if (c.value("name", "").rfind("Arena", 0) == 0)
@@ -97,8 +98,8 @@ struct Line {
 bool parse(const std::string& text, Line& l) {
     char result[16] = {};
     int used = 0;
-    if (std::sscanf(text.c_str(), "level %d %15s time=%lf kills=%d coins=%d%n", &l.level, result, &l.time, &l.kills, &l.coins,
-                    &used) != 5 ||
+    if (std::sscanf(text.c_str(), "level %d %15s time=%lf kills=%d coins=%d%n", &l.level, result, &l.time, &l.kills,
+                    &l.coins, &used) != 5 ||
         used != static_cast<int>(text.size()))
         return false;
     l.result = result;
@@ -131,8 +132,9 @@ TEST_F(BotRun, PlaysTheFirstThreeLevelsAndStoresTheProgress) {
     }
     const std::string summary = "summary levels=3 won=3 lost=0 revives=0 time=";
     ASSERT_EQ(out[3].substr(0, summary.size()), summary) << out[3];
-    EXPECT_EQ(out[3].substr(out[3].find(" kills=")),
-              " kills=" + std::to_string(totalKills) + " coins=" + std::to_string(totalCoins) + " balance=" + std::to_string(totalCoins));
+    EXPECT_EQ(out[3].substr(out[3].find(" kills=")), " kills=" + std::to_string(totalKills) +
+                                                         " coins=" + std::to_string(totalCoins) +
+                                                         " balance=" + std::to_string(totalCoins));
 
     const json p = progress(data);
     EXPECT_EQ(p["level"], 3) << "three wins advance the stored level three times";
@@ -149,7 +151,8 @@ TEST_F(BotRun, PlaysTheFirstThreeLevelsAndStoresTheProgress) {
         if (k == "missionComplete") seq.push_back("done" + std::to_string(e["params"]["missionID"].get<int>()));
         if (k == "missionFailed") seq.push_back("failed");
     }
-    const std::vector<std::string> expected{"up1", "start1", "up2", "done1", "start2", "up3", "done2", "start3", "up4", "done3"};
+    const std::vector<std::string> expected{"up1", "start1", "up2",    "done1", "start2",
+                                            "up3", "done2",  "start3", "up4",   "done3"};
     EXPECT_EQ(seq, expected);
 }
 
@@ -175,13 +178,15 @@ TEST_F(BotRun, NeverTouchesThePlayersOwnProgress) {
     const fs::path home = dir / "home", tmp = dir / "tmp";
     fs::create_directories(home);
     fs::create_directories(tmp);
-    const std::string env = "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "share").string() + "' TMPDIR='" + tmp.string() + "'";
+    const std::string env =
+        "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "share").string() + "' TMPDIR='" + tmp.string() + "'";
     Outcome r = play("--headless --autoplay --levels 1 --seed 1", env);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_FALSE(fs::exists(home / "share" / "puffshot" / "prefs.sqlite"));
     int folders = 0;
     for (auto& e : fs::directory_iterator(tmp))
-        if (e.path().filename().string().rfind("puffshot-autoplay-", 0) == 0 && fs::exists(e.path() / "prefs.sqlite")) ++folders;
+        if (e.path().filename().string().rfind("puffshot-autoplay-", 0) == 0 && fs::exists(e.path() / "prefs.sqlite"))
+            ++folders;
     EXPECT_EQ(folders, 1);
 }
 

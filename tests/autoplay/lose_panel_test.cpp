@@ -31,9 +31,10 @@ class LosePanel : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(puffapp::bootstrapData(std::string(PUFF_SOURCE_DIR) + "/tests/autoplay/lose_panel_test", error)) << error;
-        dir = fs::temp_directory_path() /
-              ("puffshot-lose-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_TRUE(puffapp::bootstrapData(std::string(PUFF_SOURCE_DIR) + "/tests/autoplay/lose_panel_test", error))
+            << error;
+        dir = fs::temp_directory_path() / ("puffshot-lose-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         ASSERT_TRUE(puffapp::openProgress(dir.string(), error)) << error;
         puff::data::Catalogue::setWorkerThread(false);

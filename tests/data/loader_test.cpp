@@ -1,7 +1,7 @@
 // Data files: what a level author writes is built as written, and a broken file is refused
 // with the file, the JSON path and what was wrong.
-#include "platform/core/source_dir.h"
 #include <gtest/gtest.h>
+#include "platform/core/source_dir.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/value_type.h"
@@ -69,7 +69,9 @@ protected:
         layers[8] = "NoCollision";
         data::setLayerNames(layers);
     }
-    TemplateRef build(const std::string& text, std::string& err) { return data::buildTemplate(text, "inline.json", err); }
+    TemplateRef build(const std::string& text, std::string& err) {
+        return data::buildTemplate(text, "inline.json", err);
+    }
 };
 
 TEST_F(DataFiles, BuildsEveryFieldKindAndResolvesReferences) {
@@ -167,28 +169,36 @@ INSTANTIATE_TEST_SUITE_P(
     Loader, BadFiles,
     ::testing::Values(
         BadCase{"badjson", R"({"name": )", "inline.json", "not valid JSON"},
-        BadCase{"unknownType", R"({"components": [{"type": "Nope"}]})", "/components/0/type", "unknown component type \"Nope\""},
-        BadCase{"unknownField", R"({"components": [{"type": "Walker", "fields": {"Sped": 1}}]})", "/components/0/fields/Sped",
-                "unknown field \"Sped\""},
+        BadCase{"unknownType", R"({"components": [{"type": "Nope"}]})", "/components/0/type",
+                "unknown component type \"Nope\""},
+        BadCase{"unknownField", R"({"components": [{"type": "Walker", "fields": {"Sped": 1}}]})",
+                "/components/0/fields/Sped", "unknown field \"Sped\""},
         BadCase{"wrongType", R"({"components": [{"type": "Walker", "fields": {"Speed": "fast"}}]})",
                 "/components/0/fields/Speed", "expected a number, got a string"},
         BadCase{"intGotFloat", R"({"components": [{"type": "Walker", "fields": {"Lives": 1.5}}]})",
                 "/components/0/fields/Lives", "expected an integer"},
         BadCase{"dangling", R"({"components": [{"type": "Walker", "fields": {"Buddy": {"ref": "ghost"}}}]})",
                 "/components/0/fields/Buddy", "dangling reference \"ghost\""},
-        BadCase{"wrongRefType", R"({"id": "me", "children": [{"id": "plain"}], "components": [{"type": "Walker", "fields": {"Buddy": {"ref": "plain"}}}]})",
-                "/components/0/fields/Buddy", "is not a Walker"},
-        BadCase{"badOperation", R"({"components": [{"type": "Walker", "id": "w", "fields": {"OnDone": [{"target": "w", "call": "Jump"}]}}]})",
-                "/components/0/fields/OnDone/0/call", "Walker has no operation \"Jump\""},
-        BadCase{"missingArg", R"({"components": [{"type": "Walker", "id": "w", "fields": {"OnDone": [{"target": "w", "call": "SetSpeed"}]}}]})",
-                "/components/0/fields/OnDone/0", "needs an \"arg\""},
+        BadCase{
+            "wrongRefType",
+            R"({"id": "me", "children": [{"id": "plain"}], "components": [{"type": "Walker", "fields": {"Buddy": {"ref": "plain"}}}]})",
+            "/components/0/fields/Buddy", "is not a Walker"},
+        BadCase{
+            "badOperation",
+            R"({"components": [{"type": "Walker", "id": "w", "fields": {"OnDone": [{"target": "w", "call": "Jump"}]}}]})",
+            "/components/0/fields/OnDone/0/call", "Walker has no operation \"Jump\""},
+        BadCase{
+            "missingArg",
+            R"({"components": [{"type": "Walker", "id": "w", "fields": {"OnDone": [{"target": "w", "call": "SetSpeed"}]}}]})",
+            "/components/0/fields/OnDone/0", "needs an \"arg\""},
         BadCase{"badVector", R"({"position": [1, 2]})", "/position", "list of 3 numbers"},
         BadCase{"badLayer", R"({"layer": "Lava"})", "/layer", "layer name"},
         BadCase{"duplicateId", R"({"id": "x", "children": [{"id": "x"}]})", "/children/0/id", "used twice"},
         BadCase{"unknownKey", R"({"nmae": "typo"})", "/nmae", "unknown key"},
         BadCase{"missingTemplate", R"({"children": [{"template": "templates/Missing"}]})", "/children/0/template",
                 "cannot open file"},
-        BadCase{"selfTemplate", R"({"children": [{"template": "templates/Loop"}]})", "/children/0/template", "contains itself"}),
+        BadCase{"selfTemplate", R"({"children": [{"template": "templates/Loop"}]})", "/children/0/template",
+                "contains itself"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DataFiles, SceneFileLoadsEveryRootAsOneBatch) {

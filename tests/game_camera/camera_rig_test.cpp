@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "game/camera/CameraController.h"
 #include "game/route/IObjective.h"
 #include "game/route/MovingArena.h"
 #include "game/route/MovingController.h"
-#include "game/camera/CameraController.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/route/path_follower.h"
@@ -22,7 +22,9 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-bool finite(const Quat& q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
+bool finite(const Quat& q) {
+    return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
 
 ::testing::AssertionResult sameRotation(const Quat& a, const Quat& b) {
     if (!finite(a) || !finite(b)) return ::testing::AssertionFailure() << "rotation is not finite";
@@ -183,18 +185,18 @@ TEST_P(RoadBlend, MixesTheRoadAheadWithTheArenasFacing) {
     EXPECT_TRUE(sameRotation(rotation(), nlerp(start, target, c.expectedRate * kDt)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RoadBlend,
-    ::testing::Values(
-        // Far away: an even mix of ahead (0,0,1) and the arena's facing (1,0,0).
-        BlendCase{"farEvenMix", {0, 0, 50}, {10, 0, 0}, true, {0.5f, 0, 0.5f}, 2},
-        // 7.5 inside the 10 radius: the arena weighs 0.25, the rate rises a quarter of the way.
-        BlendCase{"insideRadius", {0, 0, 7.5f}, {10, 0, 0}, true, {0.25f, 0, 0.75f}, 4},
-        // The facing's height is dropped: the view stays level.
-        BlendCase{"levelView", {0, 0, 50}, {10, 10, 0}, true, {1 / std::sqrt(2.0f) * 0.5f, 0, 0.5f}, 2},
-        // Enemies all killed early: only the road counts.
-        BlendCase{"arenaCleared", {0, 0, 50}, {10, 0, 0}, false, {0, 0, 1}, 2}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, RoadBlend,
+                         ::testing::Values(
+                             // Far away: an even mix of ahead (0,0,1) and the arena's facing (1,0,0).
+                             BlendCase{"farEvenMix", {0, 0, 50}, {10, 0, 0}, true, {0.5f, 0, 0.5f}, 2},
+                             // 7.5 inside the 10 radius: the arena weighs 0.25, the rate rises a quarter of the way.
+                             BlendCase{"insideRadius", {0, 0, 7.5f}, {10, 0, 0}, true, {0.25f, 0, 0.75f}, 4},
+                             // The facing's height is dropped: the view stays level.
+                             BlendCase{
+                                 "levelView", {0, 0, 50}, {10, 10, 0}, true, {1 / std::sqrt(2.0f) * 0.5f, 0, 0.5f}, 2},
+                             // Enemies all killed early: only the road counts.
+                             BlendCase{"arenaCleared", {0, 0, 50}, {10, 0, 0}, false, {0, 0, 1}, 2}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CameraRig, OnAClearedArenaTheBlendIsZeroAndThePreviousTargetStays) {
     auto& a = arena({0, 0, 50}, {{10, 0, 0}});

@@ -87,7 +87,8 @@ TEST_F(BodyPart, TheDisplayClosesFourPercentOfItsGapEveryPhysicsTick) {
         expected *= 0.96f;
         EXPECT_NEAR(v, expected, 1e-3f);
     }
-    EXPECT_NEAR(p.visual->NeededValueInflare, 100 * (1 - seen.back() / 100), 1e-3f) << "the swelling follows the display";
+    EXPECT_NEAR(p.visual->NeededValueInflare, 100 * (1 - seen.back() / 100), 1e-3f)
+        << "the swelling follows the display";
 }
 
 TEST_F(BodyPart, HitPointsLandingOnZeroLeaveThePartFullySwollenAndAThirdHitBurstsIt) {
@@ -127,7 +128,8 @@ TEST_F(BodyPart, ABurstSeversThePartAndEverythingBelowItFromTheRig) {
     for (BodyPartType t : {BodyPartType::Head, BodyPartType::Body, BodyPartType::Taze, BodyPartType::LLeg,
                            BodyPartType::RLeg, BodyPartType::RHand, BodyPartType::RForeArm})
         EXPECT_EQ(h.muscle(t).state, MuscleState::Pinned) << partName(t);
-    EXPECT_FALSE(h.bones[static_cast<int>(BodyPartType::LHand)]->transform().isChildOf(*enemyRoot)) << "the limb falls on its own";
+    EXPECT_FALSE(h.bones[static_cast<int>(BodyPartType::LHand)]->transform().isChildOf(*enemyRoot))
+        << "the limb falls on its own";
     EXPECT_TRUE(h.body->Alive);
 
     // An upper arm without a link: its forearm leaves the rig with it but stays a whole part,

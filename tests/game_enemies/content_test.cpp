@@ -1,16 +1,16 @@
 // The shipped enemy kinds and roster: every kind is a ragdoll with nine hittable, swelling
 // parts that walks and attacks, a few syringes burst a part, and five of them make an arena
 // a player can win with good aim but not by spraying the bodies.
-#include "platform/core/source_dir.h"
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include "platform/core/source_dir.h"
 
 #include "game/enemies/CharacterDatas.h"
 #include "game/enemies/EnemyPartVisualBase.h"
 #include "game/enemies/register_types.h"
-#include "game/rewards/register_types.h"
 #include "game/player/register_types.h"
+#include "game/rewards/register_types.h"
 #include "game/shooting/register_types.h"
 #include "platform/anim/animation_system.h"
 #include "platform/data/assets.h"
@@ -111,7 +111,8 @@ TEST_P(EnemyKind, IsARagdollWithNineHittableSwellingParts) {
 
     const AnimatorController* ctrl = e.Parts->anim ? e.Parts->anim->controllerData() : nullptr;
     ASSERT_TRUE(ctrl);
-    for (const char* clip : {"Walk", "Punch", "Slam", "Hop", "Crawl", "Win"}) EXPECT_GE(ctrl->findClip(clip), 0) << clip;
+    for (const char* clip : {"Walk", "Punch", "Slam", "Hop", "Crawl", "Win"})
+        EXPECT_GE(ctrl->findClip(clip), 0) << clip;
 }
 
 TEST_P(EnemyKind, AFewStandardSyringesBurstEachPart) {
@@ -131,7 +132,8 @@ TEST_P(EnemyKind, AFewStandardSyringesBurstEachPart) {
     int deaths = 0;
     e.WasDead.add([&] { ++deaths; });
     const int needed = static_cast<int>(std::floor(head->MaxHp / damage)) + 1;
-    for (int i = 0; i < needed - 1; ++i) head->Parts[0]->Damage(syringe(damage), Vec3(0, 0, -10), head->Parts[0]->transform().position());
+    for (int i = 0; i < needed - 1; ++i)
+        head->Parts[0]->Damage(syringe(damage), Vec3(0, 0, -10), head->Parts[0]->transform().position());
     run(3);
     ASSERT_TRUE(head) << "the enemy is still there one syringe short";
     EXPECT_TRUE(head->IsAlive);
@@ -156,7 +158,8 @@ TEST_P(EnemyKind, WalksUpOnItsAnimatedLegsAndStaysOnItsFeet) {
         legSwing.push_back((leg->Parts[0]->transform().rotation() * Vec3(0, -1, 0)).z);
     }
     EXPECT_LT(glm::length(e.transform().position()), 9 - 2 * e.MoveSpeed) << "it walked toward the player";
-    EXPECT_GT(*std::max_element(legSwing.begin(), legSwing.end()) - *std::min_element(legSwing.begin(), legSwing.end()), 0.3f)
+    EXPECT_GT(*std::max_element(legSwing.begin(), legSwing.end()) - *std::min_element(legSwing.begin(), legSwing.end()),
+              0.3f)
         << "the walk clip swings the legs";
     EXPECT_NEAR(head->Parts[0]->transform().position().y, headHeight, 0.25f) << "the pinned ragdoll keeps it upright";
 }
@@ -240,7 +243,8 @@ protected:
             const bool lands = !(missEvery > 0 && ++throws % missEvery == 0);
             Enemy* target = nullptr;
             for (Enemy* e : scene().findAll<Enemy>())
-                if (e->Alive && (!target || glm::length(e->transform().position()) < glm::length(target->transform().position())))
+                if (e->Alive &&
+                    (!target || glm::length(e->transform().position()) < glm::length(target->transform().position())))
                     target = e;
             if (target && lands) {
                 CharacterPartController* p = part(*target, aim);

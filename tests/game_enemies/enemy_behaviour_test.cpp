@@ -22,7 +22,6 @@ protected:
         int* hits = &blows;
         hero->WasHited.add([hits] { ++*hits; });
         run(2.1f);  // the level is older than the attack delay
-
     }
     float distance() const { return glm::length(h.root->transform().position() - hero->transform().position()); }
 

@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VitalCase{"aLegAndBothForearms", {T::LForeArm, T::RForeArm, T::RLeg}, false, true},
                       VitalCase{"bothForearmsOnTwoLegs", {T::LForeArm, T::RForeArm}, true, true},
                       VitalCase{"bothHandsAreNotForearms", {T::LHand, T::RHand, T::LLeg}, true, true},
-                      VitalCase{"pelvisAlone", {T::Taze}, true, false},
-                      VitalCase{"head", {T::Head}, false, true},
+                      VitalCase{"pelvisAlone", {T::Taze}, true, false}, VitalCase{"head", {T::Head}, false, true},
                       VitalCase{"body", {T::Body}, false, true}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -19,9 +19,9 @@
 #include "game/enemies/EnemyPartController.h"
 #include "game/enemies/EnemyPartControllerTnt.h"
 #include "game/enemies/FeedbackText.h"
+#include "game/player/Player.h"
 #include "game/rewards/InGameMoneyHelper.h"
 #include "game/route/MovingArena.h"
-#include "game/player/Player.h"
 #include "game/shooting/Bulet.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
@@ -70,7 +70,7 @@ struct Humanoid {
     Animator* anim = nullptr;
     Puppet* rig = nullptr;
     std::array<CharacterPartController*, 9> parts{};
-    std::array<SceneObject*, 9> bones{};    // with a rig
+    std::array<SceneObject*, 9> bones{};     // with a rig
     std::array<DamagiablePart*, 9> boxes{};  // with a rig
     std::array<int, 9> muscleOf{};           // with a rig: the muscle index of each part
 

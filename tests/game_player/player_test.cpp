@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "game/enemies/Enemy.h"
-#include "game/route/MovingController.h"
 #include "game/player/DamageUI.h"
-#include "game/run/GameManager.h"
 #include "game/player/LoseUI.h"
 #include "game/player/Player.h"
+#include "game/route/MovingController.h"
+#include "game/run/GameManager.h"
 #include "game/run/RunHooks.h"
 #include "game/run/UIManager.h"
 #include "game/services/ClickInvoke.h"

@@ -31,9 +31,9 @@ TEST(CoinSplit, PicturesTimesShareAndRestMakeTheAmount) {
     struct Case {
         int amount, count, share, rest;
     };
-    for (const Case c : {Case{0, 0, 0, 0}, Case{-7, 0, 0, 0}, Case{3, 0, 0, 3}, Case{4, 0, 0, 4}, Case{5, 1, 5, 0},
-                         Case{40, 8, 5, 0}, Case{123, 24, 5, 3}, Case{254, 50, 5, 4}, Case{255, 50, 5, 5},
-                         Case{1000, 50, 20, 0}}) {
+    for (const Case c :
+         {Case{0, 0, 0, 0}, Case{-7, 0, 0, 0}, Case{3, 0, 0, 3}, Case{4, 0, 0, 4}, Case{5, 1, 5, 0}, Case{40, 8, 5, 0},
+          Case{123, 24, 5, 3}, Case{254, 50, 5, 4}, Case{255, 50, 5, 5}, Case{1000, 50, 20, 0}}) {
         const auto s = MoneyGoCookyAnimation::SplitAmount(c.amount);
         EXPECT_EQ(s.count, c.count) << c.amount;
         EXPECT_EQ(s.share, c.share) << c.amount;
@@ -194,7 +194,9 @@ TEST_F(WinPayout, WatchedAdvertisementPaysTimesTheArrowsValue) {
     EXPECT_EQ(GamePrefs::GetCoins(), 120);
     EXPECT_EQ(win->GetMoneyResult(), 120);
     EXPECT_EQ(bar().MoneyText->text(), "+120");
-    EXPECT_EQ(count("\"name\":\"rvClicked\",\"params\":{\"lastMissionID\":2,\"adReady\":1,\"location\":\"WinMultiplier\"}"), 1);
+    EXPECT_EQ(
+        count("\"name\":\"rvClicked\",\"params\":{\"lastMissionID\":2,\"adReady\":1,\"location\":\"WinMultiplier\"}"),
+        1);
     EXPECT_EQ(count("\"name\":\"rvWatched\",\"params\":{\"lastMissionID\":2,\"location\":\"WinMultiplier\"}"), 1);
     EXPECT_FALSE(choices->activeSelf());
 }

@@ -3,8 +3,8 @@
 // starts the ride, and a stand-in for the syringe
 // clears each stop (a throw for a throw objective, a hit relay's Test() for a target) until
 // the win arena declares the win.
-#include "platform/core/source_dir.h"
 #include <gtest/gtest.h>
+#include "platform/core/source_dir.h"
 
 #include "game/route/MovingController.h"
 #include "game/route/SaveMeDamage.h"

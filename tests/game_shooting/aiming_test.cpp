@@ -203,7 +203,7 @@ TEST_F(Aiming, AnAimPointAtTheSyringeItselfKeepsItsRotation) {
 }
 
 TEST_F(Aiming, AimPointLiesSixUnitsAlongTheRayUnlessTheHybridRayFindsAHitBox) {
-    box("Wall", {0, 1.5f, 3}, {20, 20, 0.2f});                    // a physical wall in front
+    box("Wall", {0, 1.5f, 3}, {20, 20, 0.2f});                  // a physical wall in front
     box("HitBoxes", {0, 1.5f, 20}, {20, 20, 1}, kHitBoxLayer);  // hit boxes far behind it
     for (Vec2 screen : {kCentre, Vec2(100, 1100)}) {
         shooter->UseHybrideDistance = false;

@@ -1,5 +1,5 @@
-#include "platform/core/source_dir.h"
 #include "tests/game_shooting/shooting_fixture.h"
+#include "platform/core/source_dir.h"
 
 #include <fstream>
 #include <sstream>
@@ -75,8 +75,10 @@ puff::SceneObject& ShootingWorld::box(const std::string& name, puff::Vec3 pos, p
                                       puff::Transform* parent) {
     puff::SceneObject& o = scene().createObject(name, parent);
     o.layer = layer;
-    if (parent) o.transform().setLocalPosition(pos);
-    else o.transform().setPosition(pos);
+    if (parent)
+        o.transform().setLocalPosition(pos);
+    else
+        o.transform().setPosition(pos);
     o.add<puff::BoxCollider>().setSize(size);
     return o;
 }

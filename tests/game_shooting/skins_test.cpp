@@ -31,18 +31,22 @@ protected:
         SceneObject& root = catalogueTemplate.makeObject("Catalogue", nullptr);
         catalogue = &root.add<SyringeSkinData>();
         catalogue->DefoultSkin = entry(root, "Default", {1, 1, 1, 0}, "");
-        for (const char* n : {"Common0", "Common1"}) catalogue->CamonSkins.emplace_back(entry(root, n, {0, 0, 1, 0.6f}, "dots"));
+        for (const char* n : {"Common0", "Common1"})
+            catalogue->CamonSkins.emplace_back(entry(root, n, {0, 0, 1, 0.6f}, "dots"));
         for (const char* n : {"Rare0", "", "Rare2", "Rare3", "Rare4"})
             catalogue->RareSkins.emplace_back(*n ? entry(root, n, {1, 0, 0, 0.7f}, "stripes") : nullptr);
-        for (const char* n : {"Epic0", "Epic1", "Epic2"}) catalogue->EpicSkins.emplace_back(entry(root, n, {1, 0.8f, 0, 0.9f}, "checker"));
-        for (const char* n : {"Power0", "Power1", "Power2"}) catalogue->PowerUp.emplace_back(entry(root, n, {0, 1, 0, 0.8f}, ""));
+        for (const char* n : {"Epic0", "Epic1", "Epic2"})
+            catalogue->EpicSkins.emplace_back(entry(root, n, {1, 0.8f, 0, 0.9f}, "checker"));
+        for (const char* n : {"Power0", "Power1", "Power2"})
+            catalogue->PowerUp.emplace_back(entry(root, n, {0, 1, 0, 0.8f}, ""));
     }
     ~Skins() override { Prefs::close(); }
 
     SyringaSkinData* entry(SceneObject& root, const std::string& name, Color fill, const std::string& texture) {
         auto& e = catalogueTemplate.makeObject(name, &root).add<SyringaSkinData>();
         std::string error;
-        e.Template = data::buildTemplate(R"({"name": ")" + name + R"(", "components": [{"type": "Bulet"}]})", name, error);
+        e.Template =
+            data::buildTemplate(R"({"name": ")" + name + R"(", "components": [{"type": "Bulet"}]})", name, error);
         EXPECT_TRUE(e.Template) << error;
         e.EnemyFillColor = fill;
         e.EnemyFillTexture = texture;
@@ -60,7 +64,9 @@ protected:
         s.Position = &socket;
         return s;
     }
-    static std::string held(const ShootController& s) { return s.CurentBullet ? s.CurentBullet->object().name : "nothing"; }
+    static std::string held(const ShootController& s) {
+        return s.CurentBullet ? s.CurentBullet->object().name : "nothing";
+    }
 
     Template catalogueTemplate;
     SyringeSkinData* catalogue = nullptr;
@@ -86,20 +92,19 @@ TEST_P(SkinChoice, PowerUpElseSelectedSkinElseDefault) {
     EXPECT_EQ(chosen->object().name, c.fired);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Catalogue, SkinChoice,
-    ::testing::Values(ChoiceCase{"FreshInstall", kUnset, kUnset, "Default"},
-                      ChoiceCase{"Common1", 1, kUnset, "Common1"},
-                      ChoiceCase{"CommonPastTheEnd", 5, kUnset, "Default"},
-                      ChoiceCase{"Rare103OfFive", 103, kUnset, "Rare3"},
-                      ChoiceCase{"Rare107OfFive", 107, kUnset, "Default"},
-                      ChoiceCase{"RareEmptyEntry", 101, kUnset, "Default"},
-                      ChoiceCase{"Epic1002", 1002, kUnset, "Epic2"},
-                      ChoiceCase{"PowerUpOverTheRareSkin", 103, 1, "Power1"},
-                      ChoiceCase{"PowerUpWithNothingSelected", kUnset, 0, "Power0"},
-                      ChoiceCase{"PowerUpIndexPastTheListCountsAsNone", 103, 5, "Rare3"},
-                      ChoiceCase{"ClearedPowerUp", 103, -10, "Rare3"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Catalogue, SkinChoice,
+                         ::testing::Values(ChoiceCase{"FreshInstall", kUnset, kUnset, "Default"},
+                                           ChoiceCase{"Common1", 1, kUnset, "Common1"},
+                                           ChoiceCase{"CommonPastTheEnd", 5, kUnset, "Default"},
+                                           ChoiceCase{"Rare103OfFive", 103, kUnset, "Rare3"},
+                                           ChoiceCase{"Rare107OfFive", 107, kUnset, "Default"},
+                                           ChoiceCase{"RareEmptyEntry", 101, kUnset, "Default"},
+                                           ChoiceCase{"Epic1002", 1002, kUnset, "Epic2"},
+                                           ChoiceCase{"PowerUpOverTheRareSkin", 103, 1, "Power1"},
+                                           ChoiceCase{"PowerUpWithNothingSelected", kUnset, 0, "Power0"},
+                                           ChoiceCase{"PowerUpIndexPastTheListCountsAsNone", 103, 5, "Rare3"},
+                                           ChoiceCase{"ClearedPowerUp", 103, -10, "Rare3"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Skins, ATamperedSelectionGivesTheDefaultSkin) {
     GamePrefs::SetCurentSkin(103);

@@ -58,7 +58,8 @@ TEST_F(Splitting, FirstSyringeBecomesAFanFromTheStartPointThatNeverHitsItself) {
             std::vector<Collider*> theirs;
             other->object().getAllInChildren(theirs, true);
             for (Collider* a : mine)
-                for (Collider* c : theirs) EXPECT_TRUE(Physics::isIgnoring(*a, *c)) << a->object().name << " / " << c->object().name;
+                for (Collider* c : theirs)
+                    EXPECT_TRUE(Physics::isIgnoring(*a, *c)) << a->object().name << " / " << c->object().name;
         }
     }
     EXPECT_EQ(setSlowMotion, 4);
@@ -67,7 +68,8 @@ TEST_F(Splitting, FirstSyringeBecomesAFanFromTheStartPointThatNeverHitsItself) {
     EXPECT_FALSE(incoming) << "the incoming syringe is replaced";
     EXPECT_EQ(unsetSlowMotion, 0) << "the fan still holds the slow motion the incoming syringe started";
     for (std::size_t i = 0; i < fan.size(); ++i)
-        EXPECT_LT(glm::distance(fan[i]->rig->velocity(), forwards[i] * 10.0f), 0.1f) << "copy " << i << " flies on its own line";
+        EXPECT_LT(glm::distance(fan[i]->rig->velocity(), forwards[i] * 10.0f), 0.1f)
+            << "copy " << i << " flies on its own line";
 }
 
 TEST_F(Splitting, EmptyListSwallowsTheSyringe) {

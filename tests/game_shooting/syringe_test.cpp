@@ -14,7 +14,7 @@ using namespace shooting_test;
 namespace {
 
 constexpr int kCharacterLayer = 0;  // ragdoll bones
-constexpr int kHitBoxLayer = 9;  // "NoCollision"
+constexpr int kHitBoxLayer = 9;     // "NoCollision"
 
 struct Counter {
     int n = 0;

@@ -55,7 +55,9 @@ protected:
         }
         return made;
     }
-    static fs::path levelFile(int n) { return fs::path(puff::data::assetRoot()) / "levels" / ("Level" + std::to_string(n) + ".json"); }
+    static fs::path levelFile(int n) {
+        return fs::path(puff::data::assetRoot()) / "levels" / ("Level" + std::to_string(n) + ".json");
+    }
     static json level(int n) { return json::parse(readAll(levelFile(n))); }
 
     // The level's arenas in riding order (the route follower's list), each with the template
@@ -86,9 +88,12 @@ protected:
                 for (auto& o : fields["Objectives"]) {
                     const json& obj = byId.at(o["ref"].get<std::string>());
                     const std::string t = obj.value("template", "");
-                    if (t == "templates/level/FinishGate") a.win = true;
-                    else if (t == "templates/level/ShootTarget") a.target = true;
-                    else a.enemies.push_back(t);
+                    if (t == "templates/level/FinishGate")
+                        a.win = true;
+                    else if (t == "templates/level/ShootTarget")
+                        a.target = true;
+                    else
+                        a.enemies.push_back(t);
                 }
                 if (fields.contains("NotDelayed")) a.wakes = fields["NotDelayed"][0]["target"];
                 out.push_back(a);
@@ -100,7 +105,8 @@ protected:
             out[i].awake = crowd.value("active", true);
             for (auto& e : crowd["children"]) out[i].hostage |= e.value("template", "") == "templates/level/Hostage";
             const std::string note = crowd.value("comment", "");
-            if (auto at = note.find("about "); at != std::string::npos) out[i].expected = std::stoi(note.substr(at + 6));
+            if (auto at = note.find("about "); at != std::string::npos)
+                out[i].expected = std::stoi(note.substr(at + 6));
         }
         return out;
     }
@@ -118,7 +124,8 @@ TEST_F(Levels, TheGeneratorWritesExactlyTheCommittedFiles) {
     fs::remove_all(dir);
     ASSERT_TRUE(levelgen::writeLevels(made, dir.string(), error)) << error;
     for (auto& g : made)
-        EXPECT_EQ(readAll(dir / g.fileName), readAll(levelFile(g.level))) << g.fileName << " differs from what tools/levels.json gives: run levelgen";
+        EXPECT_EQ(readAll(dir / g.fileName), readAll(levelFile(g.level)))
+            << g.fileName << " differs from what tools/levels.json gives: run levelgen";
     fs::remove_all(dir);
 }
 
@@ -139,7 +146,8 @@ TEST_F(Levels, EachRunStartsAtAnArenaAndEndsAtTheFinish) {
         EXPECT_TRUE(a.back().win) << "level " << n << ": the last arena holds the finish";
         for (std::size_t i = 0; i + 1 < a.size(); ++i) {
             EXPECT_FALSE(a[i].win) << "level " << n << " arena " << i;
-            EXPECT_TRUE(!a[i].enemies.empty() || a[i].target) << "level " << n << " arena " << i << " waits for nothing";
+            EXPECT_TRUE(!a[i].enemies.empty() || a[i].target)
+                << "level " << n << " arena " << i << " waits for nothing";
             // Later crowds sleep until the arena before them is cleared.
             EXPECT_EQ(a[i].awake, i == 0) << "level " << n << " arena " << i;
             if (i + 2 < a.size()) {
@@ -269,37 +277,44 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BrokenLevelCases,
     ::testing::Values(
         BrokenCase{"BadJson", R"({"name": "Level", "children": [)", "", "not valid JSON"},
-        BrokenCase{"UnknownType", R"({"name": "Level", "children": [{"name": "A", "components": [{"type": "Teleporter"}]}]})",
+        BrokenCase{"UnknownType",
+                   R"({"name": "Level", "children": [{"name": "A", "components": [{"type": "Teleporter"}]}]})",
                    "/children/0/components/0/type", "unknown component type \"Teleporter\""},
-        BrokenCase{"Dangling",
-                   R"({"name": "Level", "children": [{"name": "A", "components": [{"type": "MovingArena", "fields": {"Objectives": [{"ref": "gone"}]}}]}]})",
-                   "/children/0/components/0/fields/Objectives/0", "dangling reference \"gone\""},
+        BrokenCase{
+            "Dangling",
+            R"({"name": "Level", "children": [{"name": "A", "components": [{"type": "MovingArena", "fields": {"Objectives": [{"ref": "gone"}]}}]}]})",
+            "/children/0/components/0/fields/Objectives/0", "dangling reference \"gone\""},
         BrokenCase{"ArenaOffTheRoute",
                    R"({"name": "Level", "children": [{"name": "Stop", "components": [{"type": "MovingArena"}]}]})",
                    "/children/0/components/0", "no ControlPoint"},
-        BrokenCase{"ArenaOnAStrayPoint",
-                   R"({"name": "Level", "children": [{"name": "Point", "components": [{"type": "ControlPoint"}, {"type": "MovingArena"}]}]})",
-                   "/children/0/components/1", "not a child of an object with a RoutePath"},
-        BrokenCase{"FollowerWithoutArenas",
-                   R"({"name": "Level", "children": [{"name": "Route", "components": [{"type": "RoutePath"}], "children": [
+        BrokenCase{
+            "ArenaOnAStrayPoint",
+            R"({"name": "Level", "children": [{"name": "Point", "components": [{"type": "ControlPoint"}, {"type": "MovingArena"}]}]})",
+            "/children/0/components/1", "not a child of an object with a RoutePath"},
+        BrokenCase{
+            "FollowerWithoutArenas",
+            R"({"name": "Level", "children": [{"name": "Route", "components": [{"type": "RoutePath"}], "children": [
                          {"name": "P0", "components": [{"type": "ControlPoint"}, {"type": "MovingArena"}]}]},
                        {"name": "Player", "components": [{"type": "MovingController"}]}]})",
-                   "/children/1/components/0", "lists no arenas"}),
+            "/children/1/components/0", "lists no arenas"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BrokenLevel, AnArenaInsideATemplateIsCheckedWhereTheLevelPlacesIt) {
     // The player's rig is a template: its route follower gets its arenas from the level's
     // overrides, and a rig without them is refused at the instance.
-    const std::string level = std::string(R"({"name": "Level", "children": [{)") + kRoute +
-                              R"(, "id": "route", "children": [{"name": "P0", "components": [{"type": "ControlPoint"}, {"type": "MovingArena", "id": "a0"}]}]},
+    const std::string level =
+        std::string(R"({"name": "Level", "children": [{)") + kRoute +
+        R"(, "id": "route", "children": [{"name": "P0", "components": [{"type": "ControlPoint"}, {"type": "MovingArena", "id": "a0"}]}]},
         {"template": "templates/level/Player", "overrides": {"MovingController": {"Objectives": [{"ref": "a0"}]}}}]})";
     EXPECT_EQ(problemsOf(write("Good.json", level)), "");
 
-    const std::string noArenas = std::string(R"({"name": "Level", "children": [{)") + kRoute +
-                                 R"(, "children": [{"name": "P0", "components": [{"type": "ControlPoint"}, {"type": "MovingArena"}]}]},
+    const std::string noArenas =
+        std::string(R"({"name": "Level", "children": [{)") + kRoute +
+        R"(, "children": [{"name": "P0", "components": [{"type": "ControlPoint"}, {"type": "MovingArena"}]}]},
         {"template": "templates/level/Player"}]})";
     const std::string problems = problemsOf(write("Bare.json", noArenas));
-    EXPECT_NE(problems.find("/children/1 (template templates/level/Player)/components/1"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("/children/1 (template templates/level/Player)/components/1"), std::string::npos)
+        << problems;
     EXPECT_NE(problems.find("lists no arenas"), std::string::npos) << problems;
 }
 
@@ -314,18 +329,22 @@ TEST_F(BrokenLevel, ABadDescriptionIsRefusedWithTheFileAndTheJsonPath) {
     const Case cases[] = {
         {R"([{"level": 1, "theme": "moon", "arenas": [{"target": true}]}])", "/levels/0/theme", "no theme \"moon\""},
         {R"([{"level": 1, "theme": "t", "ride": 5, "arenas": [{"target": true}]}])", "/levels/0/ride", "at least 20 m"},
-        {R"([{"level": 1, "theme": "t", "arenas": [{"enemies": [0, 0]}]}])", "/levels/0/arenas/0", "needs enemies or a target"},
+        {R"([{"level": 1, "theme": "t", "arenas": [{"enemies": [0, 0]}]}])", "/levels/0/arenas/0",
+         "needs enemies or a target"},
         {R"([{"level": 1, "theme": "t", "arenas": [{"target": true, "hostage": true}]}])", "/levels/0/arenas/0/hostage",
          "stands among enemies"},
-        {R"([{"level": 1, "theme": "t", "arenas": [{"enemies": [3, 2]}]}])", "/levels/0/arenas/0/enemies", "[low, high]"},
-        {R"([{"level": 1, "theme": "t", "speeed": 3, "arenas": [{"target": true}]}])", "/levels/0/speeed", "unknown key"},
+        {R"([{"level": 1, "theme": "t", "arenas": [{"enemies": [3, 2]}]}])", "/levels/0/arenas/0/enemies",
+         "[low, high]"},
+        {R"([{"level": 1, "theme": "t", "speeed": 3, "arenas": [{"target": true}]}])", "/levels/0/speeed",
+         "unknown key"},
         {R"([{"level": 2, "theme": "t", "arenas": [{"target": true}]}, {"level": 2, "theme": "t", "arenas": [{"target": true}]}])",
          "/levels/1/level", "described twice"},
     };
     for (const Case& c : cases) {
-        const std::string file =
-            write("plans.json", std::string(R"({"themes": {"t": {"ground": "#00ff00", "road": "#ffffff", "near": ["Tree"]}}, "levels": )") +
-                                    c.levels + "}");
+        const std::string file = write(
+            "plans.json",
+            std::string(R"({"themes": {"t": {"ground": "#00ff00", "road": "#ffffff", "near": ["Tree"]}}, "levels": )") +
+                c.levels + "}");
         levelgen::Plans p;
         std::string error;
         EXPECT_FALSE(levelgen::readPlans(file, p, error)) << c.levels;

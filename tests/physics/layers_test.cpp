@@ -1,9 +1,9 @@
 // The layer table and collision matrix from the settings, and the matrix at work.
-#include "platform/core/source_dir.h"
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
+#include "platform/core/source_dir.h"
 
 #include "tests/physics/physics_test_support.h"
 

@@ -88,8 +88,8 @@ TEST_P(PrefsDamagedFile, IsMovedAsideUntouchedAndTheStoreStartsEmpty) {
 
 const DamageCase kDamageCases[] = {
     {"Garbage", [](const fs::path& d) { test::writeBytes(d / "prefs.sqlite", randomBytes(4096, 1)); }},
-    {"GarbageWithJournals",
-     [](const fs::path& d) { test::writeBytes(d / "prefs.sqlite", randomBytes(8192, 2)); }, true},
+    {"GarbageWithJournals", [](const fs::path& d) { test::writeBytes(d / "prefs.sqlite", randomBytes(8192, 2)); },
+     true},
     {"Empty", [](const fs::path& d) { test::writeBytes(d / "prefs.sqlite", ""); }},
     {"TruncatedToHalf",
      [](const fs::path& d) {
@@ -109,12 +109,9 @@ const DamageCase kDamageCases[] = {
          bytes.replace(4096 * 2 + 8, junk.size(), junk);
          test::writeBytes(d / "prefs.sqlite", bytes);
      }},
-    {"WrongColumns",
-     [](const fs::path& d) { RawDb(d / "prefs.sqlite", true).exec("CREATE TABLE prefs(k, v)"); }},
+    {"WrongColumns", [](const fs::path& d) { RawDb(d / "prefs.sqlite", true).exec("CREATE TABLE prefs(k, v)"); }},
     {"NoPrefsTable",
-     [](const fs::path& d) {
-         RawDb(d / "prefs.sqlite", true).exec("CREATE TABLE scores(name TEXT, points INTEGER)");
-     }},
+     [](const fs::path& d) { RawDb(d / "prefs.sqlite", true).exec("CREATE TABLE scores(name TEXT, points INTEGER)"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefsDamagedFile, ::testing::ValuesIn(kDamageCases),

@@ -151,8 +151,9 @@ TEST(PrefsFileStore, FailedSaveWritesNothingAndIsRetriedWhole) {
     TempDir dir;
     auto p = Prefs::openFile(dir.path());
     RawDb raw(dir / "prefs.sqlite");
-    raw.exec("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'b' "
-             "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    raw.exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'b' "
+        "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
     p->setInt("a", 1);
     p->setInt("b", 2);
     {
@@ -177,8 +178,9 @@ TEST(PrefsFileStore, RowsWithValuesOfTheWrongKindAreIgnoredWithAWarning) {
     Prefs::openFile(dir.path()).reset();
     {
         RawDb raw(dir / "prefs.sqlite");
-        raw.exec("INSERT INTO prefs VALUES ('good', 'int', 7), ('text-int', 'int', 'seven'), "
-                 "('huge', 'int', 4294967296), ('blob', 'string', x'00ff'), ('wide', 'float', 1e300)");
+        raw.exec(
+            "INSERT INTO prefs VALUES ('good', 'int', 7), ('text-int', 'int', 'seven'), "
+            "('huge', 'int', 4294967296), ('blob', 'string', x'00ff'), ('wide', 'float', 1e300)");
     }
     log::Capture cap;
     auto p = Prefs::openFile(dir.path());

@@ -284,7 +284,6 @@ TEST_P(Walking, StaysTogetherAndOnTargetWhileTheRootMovesOnTicks) {
 
 INSTANTIATE_TEST_SUITE_P(Paces, Walking, ::testing::Values(Pace{1, 120}, Pace{0.2f, 500}));
 
-
 // What takes a held puppet back to physics.
 struct Release {
     const char* name;
@@ -320,14 +319,15 @@ TEST_P(Held, StandsExactlyOnItsAnimationUntilSomethingNeedsPhysics) {
 
 INSTANTIATE_TEST_SUITE_P(
     Releases, Held,
-    ::testing::Values(Release{"released", [](Figure& f) { f.puppet->setHeld(false); }},
-                      Release{"hit", [](Figure& f) {
-                                  f.bone[Hips]->get<HitBroadcaster>()->hit(100, {0, 0, 30},
-                                                                           f.bone[Hips]->transform().position());
-                              }},
-                      Release{"severed", [](Figure& f) { f.puppet->removeMuscleRecursive(Thigh); }},
-                      Release{"killed", [](Figure& f) { f.puppet->kill(); }},
-                      Release{"pin weight lowered", [](Figure& f) { f.puppet->setPinWeight(0); }}),
+    ::testing::Values(
+        Release{"released", [](Figure& f) { f.puppet->setHeld(false); }},
+        Release{"hit",
+                [](Figure& f) {
+                    f.bone[Hips]->get<HitBroadcaster>()->hit(100, {0, 0, 30}, f.bone[Hips]->transform().position());
+                }},
+        Release{"severed", [](Figure& f) { f.puppet->removeMuscleRecursive(Thigh); }},
+        Release{"killed", [](Figure& f) { f.puppet->kill(); }},
+        Release{"pin weight lowered", [](Figure& f) { f.puppet->setPinWeight(0); }}),
     [](const auto& info) {
         std::string n = info.param.name;
         std::replace(n.begin(), n.end(), ' ', '_');

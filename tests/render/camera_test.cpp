@@ -1,7 +1,7 @@
 #include "platform/render/render_camera.h"
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 namespace puff {
 namespace {

@@ -1,5 +1,5 @@
-#include "platform/render/global_shader.h"
 #include "platform/render/material.h"
+#include "platform/render/global_shader.h"
 #include "platform/render/sky_backdrop.h"
 #include "platform/render/texture.h"
 

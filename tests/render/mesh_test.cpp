@@ -1,8 +1,8 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_shapes.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
 #include <functional>
@@ -14,9 +14,7 @@ namespace {
 
 using PosKey = std::tuple<long, long, long>;
 
-PosKey keyOf(glm::vec3 p) {
-    return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
-}
+PosKey keyOf(glm::vec3 p) { return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)}; }
 
 // Every directed edge (between welded positions) must meet its reverse exactly once: the
 // surface is closed and consistently wound.
@@ -73,7 +71,12 @@ TEST_P(MeshShapes, WellFormedWoundOutwardsAndSized) {
 
 INSTANTIATE_TEST_SUITE_P(
     Generators, MeshShapes,
-    ::testing::Values(ShapeCase{"box", [] { return makeBox({1, 2, 3}); }, true, {1, 2, 3}},
+    ::testing::Values(ShapeCase{"box",
+                                [] {
+                                    return makeBox({1, 2, 3});
+                                },
+                                true,
+                                {1, 2, 3}},
                       ShapeCase{"sphere", [] { return makeSphere(0.5f, 16, 8); }, true, {1, 1, 1}},
                       ShapeCase{"capsule", [] { return makeCapsule(0.5f, 2.0f, 16, 4); }, true, {1, 2, 1}},
                       // Too short for its caps: it becomes a sphere, never inside out.

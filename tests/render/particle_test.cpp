@@ -1,8 +1,8 @@
 #include "platform/render/detached_particles.h"
 #include "platform/render/particle_system.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace puff {
 namespace {

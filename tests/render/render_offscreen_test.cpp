@@ -7,10 +7,10 @@
 #include "platform/render/window.h"
 #include "tests/render/gl_driver_leaks.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <stb_image.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <cstdlib>
 #include <filesystem>

@@ -14,12 +14,12 @@ TEST_F(RenderScene, KnownSceneShowsSkyBoxAndGround) {
     load("scenes/Known");
     frames();
     keepShot("known");
-    expectNear(at(W / 2, 0), hex(0x3366e0));       // sky top key
-    expectNear(at(W / 2, H / 2), hex(0xe03a3a));   // the unlit box in the middle
+    expectNear(at(W / 2, 0), hex(0x3366e0));      // sky top key
+    expectNear(at(W / 2, H / 2), hex(0xe03a3a));  // the unlit box in the middle
     const Rgb ground = at(W / 2, H - 3);
-    EXPECT_GT(ground.g, ground.r + 30);            // lit green ground below the horizon
+    EXPECT_GT(ground.g, ground.r + 30);  // lit green ground below the horizon
     EXPECT_GT(ground.g, ground.b + 30);
-    EXPECT_GT(ground.g, 150);                      // soft light keeps it bright
+    EXPECT_GT(ground.g, 150);  // soft light keeps it bright
 
     // The disabled white box in front of the camera shows once enabled, and hides again.
     MeshRenderer* hidden = nullptr;

@@ -117,8 +117,10 @@ TEST_F(SceneComponents, BrokenMeshFilesAreRefusedWithTheFileAndPlace) {
         {R"({"positions": [[0,0,0],[0,1,0],[1,0,0]], "indices": [0, 1, 9]})", "indices/2"},
         {R"({"positions": [[0,0,0],[0,1,0],[1,0,0]], "normals": [[0,0,1]]})", "normals"},
         {R"({"positions": [[0,0,0],[0,1]]})", "positions/1"},
-        {R"({"positions": [[0,0,0],[0,1,0],[1,0,0]], "blendShapes": [{"deltaPositions": [[0,1,0]]}]})", "blendShapes/0/deltaPositions"},
-        {R"({"positions": [[0,0,0],[0,1,0],[1,0,0]], "boneNames": ["a"], "boneIndices": [[0,0,0,0],[0,0,0,0],[3,0,0,0]], "boneWeights": [[1,0,0,0],[1,0,0,0],[1,0,0,0]]})", "boneIndices/2"},
+        {R"({"positions": [[0,0,0],[0,1,0],[1,0,0]], "blendShapes": [{"deltaPositions": [[0,1,0]]}]})",
+         "blendShapes/0/deltaPositions"},
+        {R"({"positions": [[0,0,0],[0,1,0],[1,0,0]], "boneNames": ["a"], "boneIndices": [[0,0,0,0],[0,0,0,0],[3,0,0,0]], "boneWeights": [[1,0,0,0],[1,0,0,0],[1,0,0,0]]})",
+         "boneIndices/2"},
         {R"({"positions": [[0,0,0],[0,1,0],[1,0,0]], "colour": []})", "unknown key"},
     };
     for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 // the UI system and the render system, scenes loaded from tests/fixtures/render_scene through
 // the real data loader, and pixel reads of what was drawn.
 #pragma once
-#include "platform/core/source_dir.h"
 #include <gtest/gtest.h>
+#include "platform/core/source_dir.h"
 
 #include <cstdlib>
 #include <memory>
@@ -107,7 +107,8 @@ protected:
     }
     static glm::vec3 hex(unsigned rgb) {
         return glm::vec3(static_cast<float>((rgb >> 16) & 255u), static_cast<float>((rgb >> 8) & 255u),
-                         static_cast<float>(rgb & 255u)) / 255.0f;
+                         static_cast<float>(rgb & 255u)) /
+               255.0f;
     }
     SceneObject* find(const std::string& name) const {
         for (auto& o : engine_->scene().objects())

@@ -1,8 +1,8 @@
 // One run from load to result: the level loader, the run controller, the panels and what
 // the analytics log says about it.
-#include "platform/core/source_dir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include "platform/core/source_dir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -56,18 +56,36 @@ class StartPress : public ::testing::TestWithParam<PressCase> {};
 TEST_P(StartPress, DecidesWhetherThePressStartsTheRun) { EXPECT_EQ(StartPressRule(GetParam().in), GetParam().starts); }
 
 using P = StartPressInput::Phase;
-INSTANTIATE_TEST_SUITE_P(
-    Rule, StartPress,
-    ::testing::Values(PressCase{"heldMidScreen", held(600), true},
-                      PressCase{"exactly300BelowTop", held(1280 - 300), false},
-                      PressCase{"301BelowTop", held(1280 - 301), true},
-                      PressCase{"notHeld", [] { auto i = held(600); i.primaryHeld = false; return i; }(), false},
-                      PressCase{"fingerBeganOverUi", with(held(600), {{7, P::Began}}), false},
-                      PressCase{"fingerStillOverUiLaterFrame", [] { auto i = held(600); i.pointerOverUiObject = true; return i; }(), false},
-                      PressCase{"fingerLiftedOverUi", with(held(600), {{3, P::Moved}, {7, P::Ended}}), false},
-                      PressCase{"otherFingerBeganOffUi", with(held(600), {{3, P::Began}}), true},
-                      PressCase{"mouseOverUi", [] { auto i = held(600); i.mouseOverUi = true; return i; }(), false}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Rule, StartPress,
+                         ::testing::Values(PressCase{"heldMidScreen", held(600), true},
+                                           PressCase{"exactly300BelowTop", held(1280 - 300), false},
+                                           PressCase{"301BelowTop", held(1280 - 301), true},
+                                           PressCase{"notHeld",
+                                                     [] {
+                                                         auto i = held(600);
+                                                         i.primaryHeld = false;
+                                                         return i;
+                                                     }(),
+                                                     false},
+                                           PressCase{"fingerBeganOverUi", with(held(600), {{7, P::Began}}), false},
+                                           PressCase{"fingerStillOverUiLaterFrame",
+                                                     [] {
+                                                         auto i = held(600);
+                                                         i.pointerOverUiObject = true;
+                                                         return i;
+                                                     }(),
+                                                     false},
+                                           PressCase{"fingerLiftedOverUi",
+                                                     with(held(600), {{3, P::Moved}, {7, P::Ended}}), false},
+                                           PressCase{"otherFingerBeganOffUi", with(held(600), {{3, P::Began}}), true},
+                                           PressCase{"mouseOverUi",
+                                                     [] {
+                                                         auto i = held(600);
+                                                         i.mouseOverUi = true;
+                                                         return i;
+                                                     }(),
+                                                     false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------- runs
 
@@ -158,7 +176,8 @@ protected:
         std::vector<std::string> kinds;
         for (auto& j : analytics()) {
             std::string k = j["kind"];
-            if (k == "levelUp" || k == "missionStarted" || k == "missionComplete" || k == "missionFailed") kinds.push_back(k);
+            if (k == "levelUp" || k == "missionStarted" || k == "missionComplete" || k == "missionFailed")
+                kinds.push_back(k);
         }
         return kinds;
     }

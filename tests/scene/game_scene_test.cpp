@@ -1,9 +1,9 @@
 // The game scene as the executable plays it: assets/scenes/Game.json through the real loader
 // with every type the app registers, its panels wired into the UI manager, and headless runs
 // driven by taps at the screen places of the scene's own buttons, as a finger would.
-#include "platform/core/source_dir.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include "platform/core/source_dir.h"
 
 #include <filesystem>
 #include <memory>
@@ -13,15 +13,15 @@
 #include "app/game_systems.h"
 #include "app/setup.h"
 #include "game/enemies/FeedbackText.h"
+#include "game/player/DamageUI.h"
+#include "game/player/LoseUI.h"
+#include "game/player/Player.h"
 #include "game/rewards/InGameMoneyHelper.h"
 #include "game/rewards/MoneyEarnedAndKills.h"
 #include "game/rewards/OfflineOnlineButtonClicked.h"
-#include "game/player/DamageUI.h"
 #include "game/run/GameManager.h"
 #include "game/run/LevelManager.h"
 #include "game/run/LevelText.h"
-#include "game/player/LoseUI.h"
-#include "game/player/Player.h"
 #include "game/run/RestartButton.h"
 #include "game/run/UIManager.h"
 #include "game/services/ClickInvoke.h"
@@ -75,7 +75,8 @@ protected:
         scoped = std::make_unique<ScopedAds>(*ads);
         data::Catalogue::setWorkerThread(false);  // a level load takes the same frames every run
         engine = std::make_unique<Engine>(EngineConfig{.scenes = {"scenes/Game"}, .seed = 1});
-        systems = std::make_unique<puffapp::GameSystems>(*engine, static_cast<int>(kScreenW), static_cast<int>(kScreenH));
+        systems =
+            std::make_unique<puffapp::GameSystems>(*engine, static_cast<int>(kScreenW), static_cast<int>(kScreenH));
         engine->setSceneLoader(data::loadSceneFile);
         ads->setClock([] { return std::pair<long, double>{Time::frameCount(), Time::time()}; });
         adsPump = pumpEachFrame(*engine, *ads);
@@ -186,7 +187,8 @@ protected:
 TEST(GameSceneFiles, TheSceneAndTheSettingsPanelsPassTheValidator) {
     std::string error;
     ASSERT_TRUE(puffapp::bootstrapData(std::string(PUFF_SOURCE_DIR) + "/puffshot", error)) << error;
-    for (const char* file : {"scenes/Game.json", "templates/ui/SettingsPanel.json", "templates/ui/SettingsPanelPrivacy.json"}) {
+    for (const char* file :
+         {"scenes/Game.json", "templates/ui/SettingsPanel.json", "templates/ui/SettingsPanelPrivacy.json"}) {
         std::vector<std::string> problems;
         EXPECT_TRUE(data::validateFile(data::assetRoot() + "/" + file, problems)) << file;
         for (const auto& p : problems) ADD_FAILURE() << p;

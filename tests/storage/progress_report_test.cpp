@@ -24,7 +24,7 @@ TEST_F(ProgressReport, ShowsTheRecordWithEverySkinThatHasProgressInIdOrder) {
     GamePrefs::SetVibrate(true);
     GamePrefs::SetNotFirstTime();
     for (int id : {1002, 5, 103, 1002, 0, 7}) GamePrefs::AddCurentWatchedSkin(id);
-    store().setInt("CurentWatchedAdsSkin7", 40);  // edited by hand: reads 0, so not shown
+    store().setInt("CurentWatchedAdsSkin7", 40);   // edited by hand: reads 0, so not shown
     xPrefs::SetInt("CurentWatchedAdsSkin007", 3);  // not a key the game writes
     xPrefs::SetInt("CurentWatchedAdsSkinX", 3);
     xPrefs::SetInt("CurentWatchedAdsSkin104", 0);  // no progress

@@ -1,7 +1,7 @@
 // Reading the tamper-check salts from the settings file, and refusing malformed ones
 // without ever echoing a salt.
-#include "platform/core/source_dir.h"
 #include <gtest/gtest.h>
+#include "platform/core/source_dir.h"
 
 #include "game/storage/StorageSettings.h"
 #include "game/storage/xPrefs.h"

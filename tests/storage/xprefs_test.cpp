@@ -16,8 +16,7 @@ using XPrefs = StorageTest;
 TEST_F(XPrefs, Md5IsLowerCaseHexOfTheBytes) {
     EXPECT_EQ(xPrefs::Md5(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(xPrefs::Md5("abc"), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(xPrefs::Md5("The quick brown fox jumps over the lazy dog"),
-              "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(xPrefs::Md5("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
     EXPECT_EQ(xPrefs::Md5("\xc3\xbc"), "c03410a5204b21cd8229ff754688d743");  // "ü" as UTF-8
 }
 
@@ -31,8 +30,8 @@ TEST_F(XPrefs, WriteStoresTheValueItsCheckAndTheSaltIndex) {
         const char* type;
         const char* text;
     };
-    for (auto e : {Expect{"coins", "int", "-10"}, Expect{"speed", "float", "1500"},
-                   Expect{"name", "string", "Ann"}, Expect{"flag", "int", "1"}}) {
+    for (auto e : {Expect{"coins", "int", "-10"}, Expect{"speed", "float", "1500"}, Expect{"name", "string", "Ann"},
+                   Expect{"flag", "int", "1"}}) {
         SCOPED_TRACE(e.key);
         const int index = store().getInt(std::string(e.key) + "_used_key");
         ASSERT_GE(index, 0);
@@ -89,8 +88,8 @@ const Tamper kTampers[] = {
          p.setString("k_encryption_check", c);
      },
      7},
-    {"CheckOfAnotherValue",
-     [](puff::Prefs& p) { p.setString("k_encryption_check", xPrefs::Md5("int_whatever_9999")); }, 7},
+    {"CheckOfAnotherValue", [](puff::Prefs& p) { p.setString("k_encryption_check", xPrefs::Md5("int_whatever_9999")); },
+     7},
     {"CheckStoredAsInt", [](puff::Prefs& p) { p.setInt("k_encryption_check", 0); }, 7},
     {"IndexShiftedBy1", otherIndex(1), 7},
     {"IndexShiftedBy2", otherIndex(2), 7},
@@ -148,8 +147,8 @@ TEST_F(XPrefs, FloatTextIsTheFloorOfTheThousandths) {
         const char* text;
     };
     const float inf = std::numeric_limits<float>::infinity();
-    for (auto c : {Case{1.5f, "1500"}, Case{-0.0005f, "-1"}, Case{0.0f, "0"}, Case{-0.0f, "0"},
-                   Case{0.001f, "1"}, Case{0.0009999f, "0"}, Case{-2.25f, "-2250"}, Case{16777216.0f, "16777216000"},
+    for (auto c : {Case{1.5f, "1500"}, Case{-0.0005f, "-1"}, Case{0.0f, "0"}, Case{-0.0f, "0"}, Case{0.001f, "1"},
+                   Case{0.0009999f, "0"}, Case{-2.25f, "-2250"}, Case{16777216.0f, "16777216000"},
                    Case{1e30f, "1000000015047466219876688855040000"}, Case{inf, "inf"}, Case{-inf, "-inf"},
                    Case{std::numeric_limits<float>::quiet_NaN(), "nan"}}) {
         EXPECT_EQ(xPrefs::FloatText(c.value), c.text) << c.value;

@@ -61,7 +61,9 @@ TEST_P(AnchorMaths, ElementsKeepTheirAnchorsAtEveryWindowSize) {
 INSTANTIATE_TEST_SUITE_P(Windows, AnchorMaths,
                          ::testing::Values(WindowSize{720, 1280}, WindowSize{1080, 1920}, WindowSize{1280, 720},
                                            WindowSize{1080, 2400}),
-                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 TEST(CanvasScale, MatchBlendsWidthAndHeight) {
     const Vec2 ref(1080, 1920);
@@ -154,7 +156,6 @@ TEST_F(UiFixture, GridPlacesActiveChildrenRowByRow) {
     expectRect(cells[1]->screenRect(), {5 + (410 - 100) * 0.5f, 1920 - 128}, {100, 50}, "one column");
 }
 
-
 // A tree that nothing touches is not laid out again; each kind of change brings a pass, and
 // the result is the one a pass every frame would give.
 struct LayoutTree : UiFixture {
@@ -215,13 +216,21 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, LayoutSkip,
     ::testing::Values(
         LayoutChange{"element moved through its transform",
-                     [](LayoutTree& t) { t.badge->transform().translate({10, 0, 0}); },
+                     [](LayoutTree& t) {
+                         t.badge->transform().translate({10, 0, 0});
+                     },
                      [](LayoutTree& t) { EXPECT_NEAR(t.badge->anchoredPosition().x, 30, 1e-3f); }},
         LayoutChange{"size changed",
-                     [](LayoutTree& t) { t.badge->setSizeDelta({300, 100}); },
-                     [](LayoutTree& t) { expectRect(t.badge->screenRect(), {20, 1920 - 130}, {300, 100}, "badge"); }},
+                     [](LayoutTree& t) {
+                         t.badge->setSizeDelta({300, 100});
+                     },
+                     [](LayoutTree& t) {
+                         expectRect(t.badge->screenRect(), {20, 1920 - 130}, {300, 100}, "badge");
+                     }},
         LayoutChange{"canvas reference resolution",
-                     [](LayoutTree& t) { t.canvas->get<Canvas>()->referenceResolution = {540, 960}; },
+                     [](LayoutTree& t) {
+                         t.canvas->get<Canvas>()->referenceResolution = {540, 960};
+                     },
                      [](LayoutTree& t) {
                          expectRect(t.badge->screenRect(), {40, 1920 - 260}, {400, 200}, "badge at scale 2");
                      }},
@@ -230,13 +239,18 @@ INSTANTIATE_TEST_SUITE_P(
                          const float s = 720.0f / 1080.0f;
                          expectRect(t.badge->screenRect(), {20 * s, 1280 - 130 * s}, {200 * s, 100 * s}, "badge");
                      }},
-        LayoutChange{"grid cell size", [](LayoutTree& t) { t.grid->cellSize = {150, 50}; },
+        LayoutChange{"grid cell size",
+                     [](LayoutTree& t) {
+                         t.grid->cellSize = {150, 50};
+                     },
                      [](LayoutTree& t) {
                          expectRect(t.cells[1]->screenRect(), {160, 400 - 50}, {150, 50}, "second cell");
                          expectRect(t.cells[2]->screenRect(), {0, 400 - 110}, {150, 50}, "onto the next row");
                      }},
         LayoutChange{"grid cell switched off", [](LayoutTree& t) { t.cells[0]->object().setActive(false); },
-                     [](LayoutTree& t) { expectRect(t.cells[1]->screenRect(), {0, 400 - 50}, {100, 50}, "moved up"); }},
+                     [](LayoutTree& t) {
+                         expectRect(t.cells[1]->screenRect(), {0, 400 - 50}, {100, 50}, "moved up");
+                     }},
         LayoutChange{"graphic no longer a hit target", [](LayoutTree& t) { t.target->setRaycastTarget(false); },
                      [](LayoutTree& t) { EXPECT_FALSE(t.ui.isPointerOverElement()); }},
         LayoutChange{"graphic switched off", [](LayoutTree& t) { t.target->setEnabled(false); },

@@ -62,7 +62,7 @@ TEST_F(UiFixture, TopmostRaycastTargetWinsAndOnlyLiveTargetsCount) {
     imageBox(back, "backdrop", {0, 0}, {1080, 1920});
     SceneObject& main = makeCanvas("main", 0);
     imageBox(main, "panel", {0, 0}, {600, 600});
-    imageBox(main, "card", {100, 0}, {200, 200});                       // later sibling: on top
+    imageBox(main, "card", {100, 0}, {200, 200});                          // later sibling: on top
     imageBox(main, "glow", {100, 0}, {300, 300}).setRaycastTarget(false);  // drawn on top, not a target
     imageBox(main, "hidden", {100, 0}, {300, 300}).object().setActive(false);
     imageBox(main, "off", {100, 0}, {300, 300}).setEnabled(false);

@@ -66,9 +66,9 @@ constexpr double kHostageBearing = 11;
 constexpr double kHostageClearance = 8;  // degrees between the character and any enemy
 
 struct Stop {
-    int point = 0;      // control point index
-    P pos, forward;     // where the player stands and faces
-    int plan = -1;      // index in LevelPlan::arenas; -1 for the win arena
+    int point = 0;             // control point index
+    P pos, forward;            // where the player stands and faces
+    int plan = -1;             // index in LevelPlan::arenas; -1 for the win arena
     std::vector<P> keepClear;  // enemies, targets, the character to spare
 };
 
@@ -119,8 +119,9 @@ Route layRoute(const LevelPlan& plan, Rng& rng, std::vector<Stop>& stops) {
     }
     const std::size_t n = r.points.size();
     for (std::size_t i = 0; i < n; ++i) {
-        P t = i == 0 ? r.points[1] - r.points[0]
-                     : i + 1 == n ? r.points[i] - r.points[i - 1] : (r.points[i + 1] - r.points[i - 1]) * 0.5;
+        P t = i == 0       ? r.points[1] - r.points[0]
+              : i + 1 == n ? r.points[i] - r.points[i - 1]
+                           : (r.points[i + 1] - r.points[i - 1]) * 0.5;
         r.tangents.push_back(t);
     }
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -165,7 +166,8 @@ struct Crowd {
 
 // The enemies of one arena at their places (no target, no character to spare yet).
 Crowd placeEnemies(const ArenaPlan& a, const std::string& tag, const Stop& stop, const std::vector<std::string>& kinds,
-                   double hostageBearing, const EnemyStatsOf& stats, const Pacing& pacing, Rng& rng, std::vector<P>& placedAt) {
+                   double hostageBearing, const EnemyStatsOf& stats, const Pacing& pacing, Rng& rng,
+                   std::vector<P>& placedAt) {
     Crowd c;
     std::vector<std::pair<EnemyStats, float>> fight;
     std::vector<P> placed;
@@ -212,7 +214,8 @@ Crowd placeArena(const LevelPlan& plan, int arenaIndex, Stop& stop, const EnemyD
         std::vector<std::string> kinds;
         if (!a.kinds.empty()) {
             const int count = a.minEnemies + rng.pick(a.maxEnemies - a.minEnemies + 1);
-            for (int i = 0; i < count; ++i) kinds.push_back("templates/enemies/" + a.kinds[static_cast<std::size_t>(i) % a.kinds.size()]);
+            for (int i = 0; i < count; ++i)
+                kinds.push_back("templates/enemies/" + a.kinds[static_cast<std::size_t>(i) % a.kinds.size()]);
         } else if (a.maxEnemies > 0) {
             kinds = draw(a.difficulty, a.minEnemies, a.maxEnemies, attempt);
         }
@@ -309,7 +312,8 @@ bool blocksAView(P p, const std::vector<Stop>& stops, double margin) {
 Json scenery(const Route& r, const std::vector<Stop>& stops, const ThemePlan& theme, const Bounds& ground, Rng& rng) {
     Json items = Json::array();
     auto inside = [&](P p, double margin) {
-        return p.x > ground.minX + margin && p.x < ground.maxX - margin && p.z > ground.minZ + margin && p.z < ground.maxZ - margin;
+        return p.x > ground.minX + margin && p.x < ground.maxX - margin && p.z > ground.minZ + margin &&
+               p.z < ground.maxZ - margin;
     };
     // Beside the road, on both sides, every few metres.
     const auto& s = r.samples;
@@ -347,7 +351,8 @@ Json scenery(const Route& r, const std::vector<Stop>& stops, const ThemePlan& th
             nextFence = walked + 4;
             const double side = (static_cast<int>(walked / 40) % 2 == 0) ? -1 : 1;
             const P p = s[i] + right * (side * 4.6);
-            if (nearestSample(r, p) > 4.2 && !blocksAView(p, stops, 2.5)) items.push_back(instance("templates/level/Fence", p, yawOf(fwd) + 90));
+            if (nearestSample(r, p) > 4.2 && !blocksAView(p, stops, 2.5))
+                items.push_back(instance("templates/level/Fence", p, yawOf(fwd) + 90));
         }
     }
     // A few clouds high up.
@@ -380,7 +385,8 @@ float expectedDamage(const std::vector<std::pair<EnemyStats, float>>& enemies, c
         float arrives;  // seconds after the stop until it strikes first
     };
     std::vector<Foe> foes;
-    for (auto& [s, distance] : enemies) foes.push_back({s, std::max(distance - s.reach, 0.0f) / std::max(s.speed, 0.1f)});
+    for (auto& [s, distance] : enemies)
+        foes.push_back({s, std::max(distance - s.reach, 0.0f) / std::max(s.speed, 0.1f)});
     std::stable_sort(foes.begin(), foes.end(), [](const Foe& a, const Foe& b) { return a.arrives < b.arrives; });
     const float period = pacing.throwPeriod / std::clamp(pacing.accuracy, 0.1f, 1.0f);
     float t = pacing.reaction, damage = 0;
@@ -416,7 +422,8 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
         // would cost every physics step.
         Json crowd{{"name", "Arena" + std::to_string(s.plan)}, {"id", "crowd" + std::to_string(s.plan)}};
         if (c.damage > 0 || plan.arenas[static_cast<std::size_t>(s.plan)].maxEnemies > 0)
-            crowd["comment"] = "a steady player loses about " + std::to_string(static_cast<int>(std::lround(c.damage))) + " health here";
+            crowd["comment"] = "a steady player loses about " +
+                               std::to_string(static_cast<int>(std::lround(c.damage))) + " health here";
         if (s.plan > 0) crowd["active"] = false;
         crowd["children"] = c.objects;
         crowds.push_back(crowd);
@@ -434,7 +441,8 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
             if (stops[k].point != static_cast<int>(i)) continue;
             const std::string id = "arena" + std::to_string(k);
             const int next = stops[k].plan + 1;
-            const std::string wakes = next > 0 && next < static_cast<int>(plan.arenas.size()) ? "crowd" + std::to_string(next) : "";
+            const std::string wakes =
+                next > 0 && next < static_cast<int>(plan.arenas.size()) ? "crowd" + std::to_string(next) : "";
             if (stops[k].plan < 0)
                 comps.push_back(arenaComponent(id, Json::array({refTo("win")}), nullptr, ""));
             else
@@ -442,7 +450,8 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
                                                &plan.arenas[static_cast<std::size_t>(stops[k].plan)], wakes));
             arenaRefs.push_back(refTo(id));
         }
-        points.push_back(Json{{"name", "Point" + std::to_string(i)}, {"position", at(route.points[i])}, {"components", comps}});
+        points.push_back(
+            Json{{"name", "Point" + std::to_string(i)}, {"position", at(route.points[i])}, {"components", comps}});
     }
 
     Bounds b;
@@ -458,15 +467,19 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
                        " of tools/levels.json; change the description and run levelgen again.";
     Json children = Json::array();
     const Json size = vec3(gw, 1, gd);
-    children.push_back(Json{{"name", "Ground"},
-                            {"position", at(gc, -0.5)},
-                            {"components", Json::array({Json{{"type", "BoxCollider"}, {"fields", Json{{"size", size}}}},
-                                                        Json{{"type", "MeshRenderer"},
-                                                             {"fields", Json{{"mesh", Json{{"shape", "box"}, {"size", size}}},
-                                                                             {"color", theme.ground},
-                                                                             {"shading", "flat"}}}}})}});
+    children.push_back(
+        Json{{"name", "Ground"},
+             {"position", at(gc, -0.5)},
+             {"components", Json::array({Json{{"type", "BoxCollider"}, {"fields", Json{{"size", size}}}},
+                                         Json{{"type", "MeshRenderer"},
+                                              {"fields", Json{{"mesh", Json{{"shape", "box"}, {"size", size}}},
+                                                              {"color", theme.ground},
+                                                              {"shading", "flat"}}}}})}});
     children.push_back(road(route, theme));
-    children.push_back(Json{{"name", "Route"}, {"id", "route"}, {"components", Json::array({Json{{"type", "RoutePath"}}})}, {"children", points}});
+    children.push_back(Json{{"name", "Route"},
+                            {"id", "route"},
+                            {"components", Json::array({Json{{"type", "RoutePath"}}})},
+                            {"children", points}});
 
     Json player = Json::object();
     player["template"] = "templates/level/Player";

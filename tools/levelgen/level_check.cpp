@@ -42,7 +42,9 @@ struct Checker {
     };
     std::vector<Follower> followers;
 
-    void fail(const std::string& where, const std::string& what) { problems.push_back(file + ": at " + where + ": " + what); }
+    void fail(const std::string& where, const std::string& what) {
+        problems.push_back(file + ": at " + where + ": " + what);
+    }
 
     // `parent`: the node this one hangs under (null at the top). `overrides`: the level's
     // overrides of the template instance being walked, `namePath` the node's place in it.
@@ -64,8 +66,8 @@ struct Checker {
                 std::string name = ch[i].is_object() && ch[i].contains("name") && ch[i]["name"].is_string()
                                        ? ch[i]["name"].get<std::string>()
                                        : "";
-                walk(ch[i], &node, where + (where.back() == '/' ? "" : "/") + "children/" + std::to_string(i), overrides,
-                     namePath.empty() ? name : namePath + "/" + name, depth);
+                walk(ch[i], &node, where + (where.back() == '/' ? "" : "/") + "children/" + std::to_string(i),
+                     overrides, namePath.empty() ? name : namePath + "/" + name, depth);
             }
         }
     }
@@ -82,11 +84,13 @@ struct Checker {
             if (type == "MovingArena") {
                 ++arenas;
                 if (!componentOf(node, "ControlPoint"))
-                    fail(at, "an arena must sit on a control point of a route path, and this object has no ControlPoint: "
-                             "the route follower would never stop here");
+                    fail(at,
+                         "an arena must sit on a control point of a route path, and this object has no ControlPoint: "
+                         "the route follower would never stop here");
                 else if (!parent || !componentOf(*parent, "RoutePath"))
-                    fail(at, "the arena's control point is not a child of an object with a RoutePath: the route follower "
-                             "would never stop here");
+                    fail(at,
+                         "the arena's control point is not a child of an object with a RoutePath: the route follower "
+                         "would never stop here");
             } else if (type == "MovingController") {
                 const json* fields = c.contains("fields") && c["fields"].is_object() ? &c["fields"] : nullptr;
                 const json* over = nullptr;
@@ -94,7 +98,7 @@ struct Checker {
                     const std::string key = namePath.empty() ? type : namePath + ":" + type;
                     if (overrides->contains(key) && (*overrides)[key].is_object()) over = &(*overrides)[key];
                 }
-                const json* list = over && over->contains("Objectives") ? &(*over)["Objectives"]
+                const json* list = over && over->contains("Objectives")       ? &(*over)["Objectives"]
                                    : fields && fields->contains("Objectives") ? &(*fields)["Objectives"]
                                                                               : nullptr;
                 followers.push_back({at, list && list->is_array() && !list->empty()});

@@ -72,7 +72,8 @@ bool readPacing(Pacing& pacing, float& damage, std::string& error) {
     puff::TemplateRef hand = puff::data::loadTemplate("templates/player/Hand", err);
     const ShootController* shooter = hand ? hand->root().get<ShootController>() : nullptr;
     if (!shooter || !shooter->Bullet) {
-        error = "the player's hand (templates/player/Hand) cannot be read: " + (err.empty() ? "no ShootController with a syringe" : err);
+        error = "the player's hand (templates/player/Hand) cannot be read: " +
+                (err.empty() ? "no ShootController with a syringe" : err);
         return false;
     }
     const Bulet* syringe = shooter->Bullet->root().get<Bulet>();
@@ -114,7 +115,8 @@ bool generateLevels(const Plans& plans, std::vector<GeneratedLevel>& out, std::s
         EnemyDraw draw = [&](int difficulty, int lo, int hi, int attempt) {
             // Each arena draws on its own seed, so editing one arena leaves the others alone.
             if (attempt == 0) ++arenaDraws;
-            puff::Random.seed(plan.seed * 131u + static_cast<unsigned>(arenaDraws) + 7919u * static_cast<unsigned>(attempt));
+            puff::Random.seed(plan.seed * 131u + static_cast<unsigned>(arenaDraws) +
+                              7919u * static_cast<unsigned>(attempt));
             std::vector<std::string> kinds;
             for (const EnemyData& e : roster->GetEnemyForDificulty(difficulty, lo, hi))
                 if (e.EnemyTemplate) kinds.push_back(assetPathOf(e.EnemyTemplate->path()));

@@ -46,7 +46,8 @@ struct Reader {
     bool range(const json& o, const char* key, const std::string& path, float& lo, float& hi) {
         if (!o.contains(key)) return true;
         const json& v = o[key];
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() || v[0].get<float>() > v[1].get<float>())
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+            v[0].get<float>() > v[1].get<float>())
             return fail(path + "/" + key, "expected [low, high]");
         lo = v[0].get<float>();
         hi = v[1].get<float>();
@@ -65,8 +66,9 @@ struct Reader {
 
     bool theme(const json& t, const std::string& path, ThemePlan& out) {
         if (!keys(t, path, {"ground", "road", "sky", "near", "far", "fences", "clouds", "comment"})) return false;
-        if (!get(t, "ground", path, out.ground) || !get(t, "road", path, out.road) || !names(t, "near", path, out.near) ||
-            !names(t, "far", path, out.far) || !get(t, "fences", path, out.fences) || !get(t, "clouds", path, out.clouds))
+        if (!get(t, "ground", path, out.ground) || !get(t, "road", path, out.road) ||
+            !names(t, "near", path, out.near) || !names(t, "far", path, out.far) ||
+            !get(t, "fences", path, out.fences) || !get(t, "clouds", path, out.clouds))
             return false;
         if (out.ground.empty() || out.road.empty()) return fail(path, "a theme needs \"ground\" and \"road\" colours");
         if (out.near.empty()) return fail(path + "/near", "a theme needs scenery beside the road");
@@ -84,7 +86,8 @@ struct Reader {
     }
 
     bool arena(const json& a, const std::string& path, ArenaPlan& out) {
-        if (!keys(a, path, {"difficulty", "enemies", "kinds", "target", "hostage", "distance", "delay", "ad", "comment"}))
+        if (!keys(a, path,
+                  {"difficulty", "enemies", "kinds", "target", "hostage", "distance", "delay", "ad", "comment"}))
             return false;
         float lo = 0, hi = 0;
         if (!get(a, "difficulty", path, out.difficulty) || !names(a, "kinds", path, out.kinds) ||
@@ -95,21 +98,26 @@ struct Reader {
         out.minEnemies = static_cast<int>(lo);
         out.maxEnemies = static_cast<int>(hi);
         if (out.minEnemies < 0 || out.maxEnemies > 8) return fail(path + "/enemies", "between 0 and 8 enemies");
-        if (!a.contains("enemies") && !out.kinds.empty()) out.minEnemies = out.maxEnemies = static_cast<int>(out.kinds.size());
+        if (!a.contains("enemies") && !out.kinds.empty())
+            out.minEnemies = out.maxEnemies = static_cast<int>(out.kinds.size());
         if (out.maxEnemies == 0 && !out.target) return fail(path, "an arena needs enemies or a target");
-        if (out.hostage && out.maxEnemies == 0) return fail(path + "/hostage", "a character to spare stands among enemies");
+        if (out.hostage && out.maxEnemies == 0)
+            return fail(path + "/hostage", "a character to spare stands among enemies");
         if (out.nearest < 5) return fail(path + "/distance", "enemies stand at least 5 m ahead");
         if (!a.contains("ad") && out.maxEnemies == 0) out.interstitial = false;
         return true;
     }
 
     bool level(const json& l, const std::string& path, const Plans& plans, LevelPlan& out) {
-        if (!keys(l, path, {"level", "handmade", "seed", "theme", "route", "ride", "speed", "health", "pressure", "arenas", "comment"}))
+        if (!keys(l, path,
+                  {"level", "handmade", "seed", "theme", "route", "ride", "speed", "health", "pressure", "arenas",
+                   "comment"}))
             return false;
         if (!l.contains("level")) return fail(path, "a level needs its \"level\" number");
-        if (!get(l, "level", path, out.level) || !get(l, "handmade", path, out.handmade) || !get(l, "seed", path, out.seed) ||
-            !get(l, "theme", path, out.theme) || !get(l, "route", path, out.route) || !get(l, "ride", path, out.ride) ||
-            !get(l, "speed", path, out.speed) || !get(l, "health", path, out.health) || !get(l, "pressure", path, out.pressure))
+        if (!get(l, "level", path, out.level) || !get(l, "handmade", path, out.handmade) ||
+            !get(l, "seed", path, out.seed) || !get(l, "theme", path, out.theme) || !get(l, "route", path, out.route) ||
+            !get(l, "ride", path, out.ride) || !get(l, "speed", path, out.speed) ||
+            !get(l, "health", path, out.health) || !get(l, "pressure", path, out.pressure))
             return false;
         if (out.level < 1) return fail(path + "/level", "levels count from 1");
         if (out.seed == 0) out.seed = 7919u * static_cast<unsigned>(out.level);
@@ -154,7 +162,8 @@ bool readPlans(const std::string& file, Plans& out, std::string& error) {
     }
     Plans plans;
     bool ok = r.keys(j, "", {"themes", "levels", "comment"});
-    if (ok && (!j.contains("themes") || !j["themes"].is_object())) ok = r.fail("/themes", "expected an object of themes");
+    if (ok && (!j.contains("themes") || !j["themes"].is_object()))
+        ok = r.fail("/themes", "expected an object of themes");
     if (ok)
         for (auto it = j["themes"].begin(); ok && it != j["themes"].end(); ++it)
             ok = r.theme(it.value(), "/themes/" + it.key(), plans.themes[it.key()]);
@@ -164,7 +173,8 @@ bool readPlans(const std::string& file, Plans& out, std::string& error) {
         LevelPlan l;
         const std::string path = "/levels/" + std::to_string(i);
         ok = r.level(j["levels"][i], path, plans, l);
-        if (ok && !seen.insert(l.level).second) ok = r.fail(path + "/level", "level " + std::to_string(l.level) + " is described twice");
+        if (ok && !seen.insert(l.level).second)
+            ok = r.fail(path + "/level", "level " + std::to_string(l.level) + " is described twice");
         if (ok) plans.levels.push_back(std::move(l));
     }
     if (!ok) {

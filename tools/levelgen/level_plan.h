@@ -10,33 +10,33 @@
 namespace levelgen {
 
 struct ArenaPlan {
-    int difficulty = 1;            // centre of the roster draw
+    int difficulty = 1;  // centre of the roster draw
     int minEnemies = 0, maxEnemies = 0;
-    std::vector<std::string> kinds;  // named enemy kinds instead of the draw (cycled)
-    bool target = false;           // a board that one throw clears
-    bool hostage = false;          // a character that must not be hit
+    std::vector<std::string> kinds;     // named enemy kinds instead of the draw (cycled)
+    bool target = false;                // a board that one throw clears
+    bool hostage = false;               // a character that must not be hit
     float nearest = 10, farthest = 14;  // where enemies stand, metres ahead of the stop
-    float delay = 1;               // seconds between the last kill and the ride going on
-    bool interstitial = true;      // an advertisement when the arena is cleared
+    float delay = 1;                    // seconds between the last kill and the ride going on
+    bool interstitial = true;           // an advertisement when the arena is cleared
 };
 
 struct ThemePlan {
     std::string ground, road;
     std::vector<std::pair<float, std::string>> sky;  // gradient keys, bottom to top
-    std::vector<std::string> near;  // scenery templates beside the road
-    std::vector<std::string> far;   // scenery further out
+    std::vector<std::string> near;                   // scenery templates beside the road
+    std::vector<std::string> far;                    // scenery further out
     bool fences = false;
     bool clouds = true;
 };
 
 struct LevelPlan {
     int level = 0;
-    bool handmade = false;         // the file is edited by hand: the generator leaves it alone
+    bool handmade = false;  // the file is edited by hand: the generator leaves it alone
     unsigned seed = 0;
     std::string theme;
     std::string route = "straight";  // straight, gentle, curvy or zigzag
-    float ride = 26;               // metres between two stops
-    float speed = 8;               // ride speed, metres per second
+    float ride = 26;                 // metres between two stops
+    float speed = 8;                 // ride speed, metres per second
     float health = 200;
     // Share of the health a steady player may lose over the level's arenas (negative: the
     // default, rising from 0.05 on level 1 to 0.5 on level 30).

@@ -28,10 +28,14 @@ int main(int argc, char** argv) {
     bool check = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--plans" && i + 1 < argc) plansFile = argv[++i];
-        else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
-        else if (a == "--check") check = true;
-        else return usage();
+        if (a == "--plans" && i + 1 < argc)
+            plansFile = argv[++i];
+        else if (a == "--out" && i + 1 < argc)
+            outDir = argv[++i];
+        else if (a == "--check")
+            check = true;
+        else
+            return usage();
     }
     std::string error;
     if (!puffapp::bootstrapData(argv[0], error)) {
@@ -49,8 +53,10 @@ int main(int argc, char** argv) {
     int unfair = 0;
     for (const auto& g : levels)
         if (g.expectedDamage >= g.health) {
-            std::fprintf(stderr, "levelgen: level %d: a steady player would lose about %.0f of %.0f health; make its arenas lighter\n",
-                         g.level, g.expectedDamage, g.health);
+            std::fprintf(
+                stderr,
+                "levelgen: level %d: a steady player would lose about %.0f of %.0f health; make its arenas lighter\n",
+                g.level, g.expectedDamage, g.health);
             ++unfair;
         }
     if (!check) {
@@ -67,7 +73,8 @@ int main(int argc, char** argv) {
         std::stringstream ss;
         ss << in.rdbuf();
         if (!in || ss.str() != g.text) {
-            std::fprintf(stderr, "levelgen: %s/%s differs from the description; run levelgen\n", outDir.c_str(), g.fileName.c_str());
+            std::fprintf(stderr, "levelgen: %s/%s differs from the description; run levelgen\n", outDir.c_str(),
+                         g.fileName.c_str());
             ++stale;
         }
     }

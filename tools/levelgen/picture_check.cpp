@@ -28,7 +28,8 @@ PictureVerdict checkPicture(const std::string& file) {
     for (auto& [colour, n] : counts) most = std::max(most, n);
     const double share = total ? static_cast<double>(most) / static_cast<double>(total) : 1;
     char what[160];
-    std::snprintf(what, sizeof what, "%dx%d, %zu colours, the commonest covers %.0f%%", w, h, counts.size(), share * 100);
+    std::snprintf(what, sizeof what, "%dx%d, %zu colours, the commonest covers %.0f%%", w, h, counts.size(),
+                  share * 100);
     if (w < 64 || h < 64) {
         v.reason = file + ": too small for a game frame (" + what + ")";
     } else if (counts.size() < 48 || share > 0.6) {

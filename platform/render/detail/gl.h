@@ -13,8 +13,8 @@ namespace puff::gl {
 // Every GPU object remembers the context generation it was made in. A new window makes a new
 // generation, so objects from an old context re-upload instead of using dead names, and
 // objects that outlive their context skip the delete call.
-uint64_t contextGeneration();        // 0 while no context is current
-void beginContextGeneration();       // called by Window after its context is made current
-void endContextGeneration();         // called by Window before its context is destroyed
+uint64_t contextGeneration();   // 0 while no context is current
+void beginContextGeneration();  // called by Window after its context is made current
+void endContextGeneration();    // called by Window before its context is destroyed
 
 }  // namespace puff::gl
