@@ -170,7 +170,7 @@ TEST(PrefsUnusable, DirectoryThatCannotBeWrittenIsOneClearError) {
 TEST(PrefsUnusable, StoreNameTakenByADirectoryIsAnErrorAndNothingIsMoved) {
     TempDir dir;
     fs::create_directory(dir / "prefs.sqlite");
-    EXPECT_THROW(Prefs::openFile(dir.path()), PrefsError);
+    EXPECT_THROW(static_cast<void>(Prefs::openFile(dir.path())), PrefsError);
     EXPECT_TRUE(fs::is_directory(dir / "prefs.sqlite"));
     EXPECT_TRUE(test::filesStartingWith(dir.path(), "prefs.sqlite.corrupt-").empty());
 }
