@@ -182,9 +182,10 @@ TEST_F(PlayTrace, AWonLevelHoldsItsEventsInPlayOrder) {
         if (t[i]["event"] != "partBurst") continue;
         bool explained = false;
         for (std::size_t j = 0; j < i && !explained; ++j)
+            // Only hits and bursts have an enemy and a part: test the event before reading them.
             explained =
-                t[j]["enemy"] == t[i]["enemy"] && ((t[j]["event"] == "hit" && t[j]["part"] == t[i]["part"]) ||
-                                                   (t[j]["event"] == "partBurst" && t[j]["frame"] == t[i]["frame"]));
+                (t[j]["event"] == "hit" && t[j]["enemy"] == t[i]["enemy"] && t[j]["part"] == t[i]["part"]) ||
+                (t[j]["event"] == "partBurst" && t[j]["enemy"] == t[i]["enemy"] && t[j]["frame"] == t[i]["frame"]);
         EXPECT_TRUE(explained) << t[i].dump();
     }
     // Every kill comes with a burst of that kind of enemy and pays what the run counted.
