@@ -1,32 +1,16 @@
 // The play trace of level 1 in the real game scene, played by the bot: a won level holds
 // its events in play order, and a lost one holds the blows, the loss and then either the
 // revive (an advertisement is ready) or the level starting again (none is).
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/autoplay.h"
-#include "app/game_systems.h"
-#include "app/headless_runner.h"
-#include "app/setup.h"
-#include "game/storage/GamePrefs.h"
-#include "platform/ads/ads.h"
-#include "platform/ads/stand_in_ads.h"
-#include "platform/core/engine.h"
-#include "platform/core/source_dir.h"
-#include "platform/core/time.h"
 #include "platform/core/trace.h"
-#include "platform/data/assets.h"
-#include "platform/data/catalogue.h"
-#include "platform/prefs/prefs.h"
+#include "tests/autoplay/level_one_game.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
@@ -59,55 +43,17 @@ int count(const std::vector<json>& t, const std::string& event) {
     return n;
 }
 
-class PlayTrace : public ::testing::Test {
+class PlayTrace : public LevelOneGame {
 protected:
     void SetUp() override {
+        LevelOneGame::SetUp();
         std::string error;
-        ASSERT_TRUE(puffapp::bootstrapData(std::string(PUFF_SOURCE_DIR) + "/tests/autoplay/play_trace_test", error))
-            << error;
-        dir = fs::temp_directory_path() / ("puffshot-trace-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        ASSERT_TRUE(puffapp::openProgress(dir.string(), error)) << error;
         ASSERT_TRUE(puff::Trace::open((dir / "trace.jsonl").string(), error)) << error;
-        puff::data::Catalogue::setWorkerThread(false);
     }
     void TearDown() override {
-        bot.reset();
-        watch.reset();
-        systems.reset();
-        engine.reset();
-        scoped.reset();
-        ads.reset();
         puff::Trace::close();
         puff::Trace::setLevel(0);
-        puff::Prefs::close();
-        fs::remove_all(dir);
-    }
-
-    void start(puff::AdsPolicy policy, bool fire) {
-        puff::StandInSettings s;
-        std::string error;
-        ASSERT_TRUE(puffapp::readAdsSettings(s, error)) << error;
-        s.policy = policy;
-        s.windowed = false;
-        ads = std::make_unique<puff::StandInAds>(s, dir.string());
-        scoped = std::make_unique<puff::ScopedAds>(*ads);
-        engine = std::make_unique<puff::Engine>(puff::EngineConfig{.scenes = {"scenes/Game"}, .seed = 1});
-        systems = std::make_unique<puffapp::GameSystems>(*engine);
-        bot = std::make_unique<puffapp::Autoplay>(*engine, puffapp::AutoplayConfig{.seed = 1, .fire = fire});
-        watch = std::make_unique<puffapp::LevelWatch>(*engine);
-        engine->setSceneLoader(puff::data::loadSceneFile);
-        ads->setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
-        adsPump = puff::pumpEachFrame(*engine, *ads);
-        GamePrefs::SetCurrentLevel(0);
-        ASSERT_TRUE(engine->loadScene(0, &error)) << error;
-    }
-    // Frames until `done` (at most two minutes of game).
-    template <class F>
-    void playUntil(F done, const char* what) {
-        for (int i = 0; i < 60 * 120 && !done(); ++i) engine->frame(1.0 / 60.0);
-        ASSERT_TRUE(done()) << what << " within two minutes";
+        LevelOneGame::TearDown();
     }
     std::vector<json> trace() const { return readLines(dir / "trace.jsonl"); }
 
@@ -129,15 +75,6 @@ protected:
             time = e["time"];
         }
     }
-
-    fs::path dir;
-    std::unique_ptr<puff::StandInAds> ads;
-    std::unique_ptr<puff::ScopedAds> scoped;
-    std::unique_ptr<puff::Engine> engine;
-    std::unique_ptr<puffapp::GameSystems> systems;
-    std::unique_ptr<puffapp::Autoplay> bot;
-    std::unique_ptr<puffapp::LevelWatch> watch;
-    puff::HookHandle adsPump;
 };
 
 TEST_F(PlayTrace, AWonLevelHoldsItsEventsInPlayOrder) {
