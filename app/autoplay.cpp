@@ -199,8 +199,7 @@ struct Autoplay::Impl {
             case Hold::Throw:
                 if (leftTheHand() || held > 1.0) lift(input);
                 break;
-            case Hold::None:
-                break;
+            case Hold::None: break;
         }
     }
 

@@ -28,9 +28,7 @@ btCollisionShape* cloneShape(const btCollisionShape* s, std::vector<std::unique_
             out = c;
             break;
         }
-        case SPHERE_SHAPE_PROXYTYPE:
-            out = new btSphereShape(static_cast<const btSphereShape*>(s)->getRadius());
-            break;
+        case SPHERE_SHAPE_PROXYTYPE: out = new btSphereShape(static_cast<const btSphereShape*>(s)->getRadius()); break;
         case CAPSULE_SHAPE_PROXYTYPE: {
             auto* c = static_cast<const btCapsuleShape*>(s);
             const float r = c->getRadius(), h = 2 * c->getHalfHeight();

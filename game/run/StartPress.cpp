@@ -30,20 +30,12 @@ StartPressInput ReadPlatformPointer() {
     for (const auto& t : input->touches()) {
         StartPressInput::Phase p = StartPressInput::Phase::Moved;
         switch (t.phase) {
-            case puff::TouchPhase::Began:
-                p = StartPressInput::Phase::Began;
-                break;
-            case puff::TouchPhase::Moved:
-                p = StartPressInput::Phase::Moved;
-                break;
-            case puff::TouchPhase::Stationary:
-                p = StartPressInput::Phase::Stationary;
-                break;
+            case puff::TouchPhase::Began: p = StartPressInput::Phase::Began; break;
+            case puff::TouchPhase::Moved: p = StartPressInput::Phase::Moved; break;
+            case puff::TouchPhase::Stationary: p = StartPressInput::Phase::Stationary; break;
             // A cancelled touch ends like a lift.
             case puff::TouchPhase::Ended:
-            case puff::TouchPhase::Canceled:
-                p = StartPressInput::Phase::Ended;
-                break;
+            case puff::TouchPhase::Canceled: p = StartPressInput::Phase::Ended; break;
         }
         in.touches.push_back({t.fingerId, p});
     }

@@ -130,9 +130,7 @@ void StandInAds::resolveByPolicy(Request& r) {
             else
                 resolve(r, r.policy == AdsPolicy::None ? "none" : "failed", false);
             break;
-        default:
-            resolve(r, std::nullopt, false);
-            break;
+        default: resolve(r, std::nullopt, false); break;
     }
 }
 
@@ -150,12 +148,8 @@ void StandInAds::resolve(Request& r, std::optional<std::string_view> result, boo
 void StandInAds::deliver(Request& r) {
     AnalyticsEntry e;
     switch (r.kind) {
-        case OverlayKind::Interstitial:
-            e.kind = "interstitial";
-            break;
-        case OverlayKind::Rewarded:
-            e.kind = "rewarded";
-            break;
+        case OverlayKind::Interstitial: e.kind = "interstitial"; break;
+        case OverlayKind::Rewarded: e.kind = "rewarded"; break;
         case OverlayKind::RateUs:
             e.kind = "rateUs";
             e.name = "popup";

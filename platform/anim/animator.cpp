@@ -278,22 +278,12 @@ void Animator::fireEvents(int state, double from, double to, bool includeStart, 
             if (!op) continue;
             Arg arg;
             switch (op->arg) {
-                case ArgKind::None:
-                    break;
-                case ArgKind::Bool:
-                    arg = Arg(ev.intParameter != 0);
-                    break;
-                case ArgKind::Int:
-                    arg = Arg(ev.intParameter);
-                    break;
-                case ArgKind::Float:
-                    arg = Arg(ev.floatParameter);
-                    break;
-                case ArgKind::String:
-                    arg = Arg(ev.stringParameter);
-                    break;
-                case ArgKind::Object:
-                    break;
+                case ArgKind::None: break;
+                case ArgKind::Bool: arg = Arg(ev.intParameter != 0); break;
+                case ArgKind::Int: arg = Arg(ev.intParameter); break;
+                case ArgKind::Float: arg = Arg(ev.floatParameter); break;
+                case ArgKind::String: arg = Arg(ev.stringParameter); break;
+                case ArgKind::Object: break;
             }
             handled = true;
             op->call(static_cast<void*>(c), arg);

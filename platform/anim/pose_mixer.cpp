@@ -30,19 +30,14 @@ int channelOf(std::string_view suffix) {
     if (suffix.size() != 1) return -1;
     switch (suffix[0]) {
         case 'x':
-        case 'r':
-            return 0;
+        case 'r': return 0;
         case 'y':
-        case 'g':
-            return 1;
+        case 'g': return 1;
         case 'z':
-        case 'b':
-            return 2;
+        case 'b': return 2;
         case 'w':
-        case 'a':
-            return 3;
-        default:
-            return -1;
+        case 'a': return 3;
+        default: return -1;
     }
 }
 
@@ -66,10 +61,8 @@ bool PoseMixer::alive(const Binding& b) const {
     switch (b.kind) {
         case Kind::BlendShape:
         case Kind::Enabled:
-        case Kind::Property:
-            return b.component.alive();
-        default:
-            return true;
+        case Kind::Property: return b.component.alive();
+        default: return true;
     }
 }
 
@@ -204,18 +197,10 @@ void PoseMixer::readBase(Binding& b) {
             b.base[0] = q.x, b.base[1] = q.y, b.base[2] = q.z, b.base[3] = q.w;
             break;
         }
-        case Kind::BlendShape:
-            b.base[0] = b.shapes->blendShapeWeight(b.index);
-            break;
-        case Kind::Active:
-            b.base[0] = o.activeSelf() ? 1.0f : 0.0f;
-            break;
-        case Kind::Enabled:
-            b.base[0] = b.component->enabled() ? 1.0f : 0.0f;
-            break;
-        case Kind::Property:
-            b.property->readAnimated(b.name, b.base);
-            break;
+        case Kind::BlendShape: b.base[0] = b.shapes->blendShapeWeight(b.index); break;
+        case Kind::Active: b.base[0] = o.activeSelf() ? 1.0f : 0.0f; break;
+        case Kind::Enabled: b.base[0] = b.component->enabled() ? 1.0f : 0.0f; break;
+        case Kind::Property: b.property->readAnimated(b.name, b.base); break;
     }
 }
 
@@ -261,24 +246,16 @@ void PoseMixer::write(Binding& b, const float* v) {
     SceneObject& o = *b.object.get();
     Transform& t = o.transform();
     switch (b.kind) {
-        case Kind::Position:
-            t.setLocalPosition({v[0], v[1], v[2]});
-            break;
-        case Kind::Scale:
-            t.setLocalScale({v[0], v[1], v[2]});
-            break;
-        case Kind::Euler:
-            t.setLocalRotation(fromEulerDeg({v[0], v[1], v[2]}));
-            break;
+        case Kind::Position: t.setLocalPosition({v[0], v[1], v[2]}); break;
+        case Kind::Scale: t.setLocalScale({v[0], v[1], v[2]}); break;
+        case Kind::Euler: t.setLocalRotation(fromEulerDeg({v[0], v[1], v[2]})); break;
         case Kind::Rotation: {
             Quat q(v[3], v[0], v[1], v[2]);
             float len = glm::length(q);
             if (len > 1e-6f) t.setLocalRotation(q / len);
             break;
         }
-        case Kind::BlendShape:
-            b.shapes->setBlendShapeWeight(b.index, v[0]);
-            break;
+        case Kind::BlendShape: b.shapes->setBlendShapeWeight(b.index, v[0]); break;
         case Kind::Active: {
             bool on = v[0] >= 0.5f;
             if (o.activeSelf() != on) o.setActive(on);
@@ -289,9 +266,7 @@ void PoseMixer::write(Binding& b, const float* v) {
             if (b.component->enabled() != on) b.component->setEnabled(on);
             break;
         }
-        case Kind::Property:
-            b.property->writeAnimated(b.name, v);
-            break;
+        case Kind::Property: b.property->writeAnimated(b.name, v); break;
     }
 }
 

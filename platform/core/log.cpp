@@ -24,20 +24,11 @@ void write(Level level, std::string_view msg) {
     if (g_capture) g_capture->lines_.push_back({level, std::string(msg)});
     if (level < g_level || level == Level::Off) return;
     switch (level) {
-        case Level::Debug:
-            logger().debug("{}", msg);
-            break;
-        case Level::Info:
-            logger().info("{}", msg);
-            break;
-        case Level::Warning:
-            logger().warn("{}", msg);
-            break;
-        case Level::Error:
-            logger().error("{}", msg);
-            break;
-        case Level::Off:
-            break;
+        case Level::Debug: logger().debug("{}", msg); break;
+        case Level::Info: logger().info("{}", msg); break;
+        case Level::Warning: logger().warn("{}", msg); break;
+        case Level::Error: logger().error("{}", msg); break;
+        case Level::Off: break;
     }
 }
 

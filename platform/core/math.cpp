@@ -88,8 +88,7 @@ float wrapTime(float t, float t0, float t1, WrapMode mode) {
     float len = t1 - t0;
     if (len <= 0) return t0;
     switch (mode) {
-        case WrapMode::Clamp:
-            return std::clamp(t, t0, t1);
+        case WrapMode::Clamp: return std::clamp(t, t0, t1);
         case WrapMode::Loop: {
             float u = std::fmod(t - t0, len);
             if (u < 0) u += len;

@@ -371,24 +371,12 @@ void Scene::resumeRoutines(bool endOfFramePass) {
         auto& w = e.h.promise().wait;
         bool ready = false;
         switch (w.kind) {
-            case WaitKind::None:
-                ready = true;
-                break;
-            case WaitKind::NextFrame:
-                ready = !endOfFramePass && frame > w.frameSet;
-                break;
-            case WaitKind::EndOfFrame:
-                ready = endOfFramePass && w.passSet != pass;
-                break;
-            case WaitKind::GameSeconds:
-                ready = !endOfFramePass && w.passSet != pass && now + 1e-9 >= w.until;
-                break;
-            case WaitKind::RealSeconds:
-                ready = !endOfFramePass && real + 1e-9 >= w.until;
-                break;
-            case WaitKind::Until:
-                ready = !endOfFramePass && w.passSet != pass && w.cond && w.cond();
-                break;
+            case WaitKind::None: ready = true; break;
+            case WaitKind::NextFrame: ready = !endOfFramePass && frame > w.frameSet; break;
+            case WaitKind::EndOfFrame: ready = endOfFramePass && w.passSet != pass; break;
+            case WaitKind::GameSeconds: ready = !endOfFramePass && w.passSet != pass && now + 1e-9 >= w.until; break;
+            case WaitKind::RealSeconds: ready = !endOfFramePass && real + 1e-9 >= w.until; break;
+            case WaitKind::Until: ready = !endOfFramePass && w.passSet != pass && w.cond && w.cond(); break;
         }
         if (ready) resume(e);
     }

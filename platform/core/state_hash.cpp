@@ -66,26 +66,18 @@ public:
 
     void field(const ValueType& type, const void* v) {
         switch (type.kind) {
-            case FieldKind::Bool:
-                return pod(static_cast<std::uint8_t>(*static_cast<const bool*>(v)));
-            case FieldKind::Int:
-                return pod(*static_cast<const std::int32_t*>(v));
-            case FieldKind::Float:
-                return pod(*static_cast<const float*>(v));
-            case FieldKind::String:
-                return text(*static_cast<const std::string*>(v));
-            case FieldKind::Vec2:
-                return pod(*static_cast<const Vec2*>(v));
-            case FieldKind::Vec3:
-                return pod(*static_cast<const Vec3*>(v));
-            case FieldKind::Vec4:
-                return pod(*static_cast<const Vec4*>(v));
+            case FieldKind::Bool: return pod(static_cast<std::uint8_t>(*static_cast<const bool*>(v)));
+            case FieldKind::Int: return pod(*static_cast<const std::int32_t*>(v));
+            case FieldKind::Float: return pod(*static_cast<const float*>(v));
+            case FieldKind::String: return text(*static_cast<const std::string*>(v));
+            case FieldKind::Vec2: return pod(*static_cast<const Vec2*>(v));
+            case FieldKind::Vec3: return pod(*static_cast<const Vec3*>(v));
+            case FieldKind::Vec4: return pod(*static_cast<const Vec4*>(v));
             case FieldKind::Color: {
                 auto& c = *static_cast<const Color*>(v);
                 return pod(c.vec());
             }
-            case FieldKind::Quat:
-                return pod(*static_cast<const Quat*>(v));
+            case FieldKind::Quat: return pod(*static_cast<const Quat*>(v));
             case FieldKind::Curve: {
                 auto& c = *static_cast<const AnimCurve*>(v);
                 pod(static_cast<std::int32_t>(c.preWrap));
@@ -118,8 +110,7 @@ public:
                 return;
             }
             case FieldKind::ObjectRef:
-            case FieldKind::ComponentRef:
-                return target(type.refGet(v));
+            case FieldKind::ComponentRef: return target(type.refGet(v));
             case FieldKind::List: {
                 void* list = const_cast<void*>(v);
                 std::size_t n = type.listSize(v);

@@ -60,8 +60,7 @@ void remapValue(const ValueType& type, void* value, const Remap& map) {
             }
             return;
         }
-        default:
-            return;
+        default: return;
     }
 }
 

@@ -89,27 +89,13 @@ void appendString(std::string& out, std::string_view s) {
             continue;
         }
         switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
             default:
                 if (c < 0x20) {
                     out += "\\u00";
@@ -144,21 +130,11 @@ void formatInto(std::string& out, long frame, double time, int level, std::strin
     for (const Trace::Field& f : fields) {
         appendKey(out, f.key());
         switch (f.kind()) {
-            case Trace::Field::Kind::Int:
-                appendNumber(out, f.asInt());
-                break;
-            case Trace::Field::Kind::Float:
-                appendNumber(out, static_cast<float>(f.asNumber()));
-                break;
-            case Trace::Field::Kind::Double:
-                appendNumber(out, f.asNumber());
-                break;
-            case Trace::Field::Kind::Bool:
-                out += f.asBool() ? "true" : "false";
-                break;
-            case Trace::Field::Kind::String:
-                appendString(out, f.asString());
-                break;
+            case Trace::Field::Kind::Int: appendNumber(out, f.asInt()); break;
+            case Trace::Field::Kind::Float: appendNumber(out, static_cast<float>(f.asNumber())); break;
+            case Trace::Field::Kind::Double: appendNumber(out, f.asNumber()); break;
+            case Trace::Field::Kind::Bool: out += f.asBool() ? "true" : "false"; break;
+            case Trace::Field::Kind::String: appendString(out, f.asString()); break;
         }
     }
     out += '}';

@@ -104,23 +104,15 @@ struct Builder {
 
     static std::string kindOf(const json& j) {
         switch (j.type()) {
-            case json::value_t::null:
-                return "null";
-            case json::value_t::boolean:
-                return "a boolean";
+            case json::value_t::null: return "null";
+            case json::value_t::boolean: return "a boolean";
             case json::value_t::number_integer:
-            case json::value_t::number_unsigned:
-                return "an integer";
-            case json::value_t::number_float:
-                return "a number";
-            case json::value_t::string:
-                return "a string";
-            case json::value_t::array:
-                return "a list";
-            case json::value_t::object:
-                return "an object";
-            default:
-                return "something else";
+            case json::value_t::number_unsigned: return "an integer";
+            case json::value_t::number_float: return "a number";
+            case json::value_t::string: return "a string";
+            case json::value_t::array: return "a list";
+            case json::value_t::object: return "an object";
+            default: return "something else";
         }
     }
 
@@ -208,21 +200,15 @@ struct Builder {
                 if (numbers(j, 4, v, path, "a 4D vector")) *static_cast<Vec4*>(addr) = Vec4(v[0], v[1], v[2], v[3]);
                 return;
             }
-            case FieldKind::Color:
-                color(j, *static_cast<Color*>(addr), path);
-                return;
+            case FieldKind::Color: color(j, *static_cast<Color*>(addr), path); return;
             case FieldKind::Quat: {
                 float v[3];
                 if (numbers(j, 3, v, path, "Euler angles in degrees"))
                     *static_cast<Quat*>(addr) = fromEulerDeg({v[0], v[1], v[2]});
                 return;
             }
-            case FieldKind::Curve:
-                curve(j, *static_cast<AnimCurve*>(addr), path);
-                return;
-            case FieldKind::Gradient:
-                gradient(j, *static_cast<Gradient*>(addr), path);
-                return;
+            case FieldKind::Curve: curve(j, *static_cast<AnimCurve*>(addr), path); return;
+            case FieldKind::Gradient: gradient(j, *static_cast<Gradient*>(addr), path); return;
             case FieldKind::ObjectRef:
             case FieldKind::ComponentRef:
             case FieldKind::Event:

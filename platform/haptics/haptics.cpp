@@ -28,25 +28,19 @@ struct Tap {
 };
 Tap tapFor(Impact strength) {
     switch (strength) {
-        case Impact::Medium:
-            return {35, 160};
-        case Impact::Heavy:
-            return {50, 255};
+        case Impact::Medium: return {35, 160};
+        case Impact::Heavy: return {50, 255};
         case Impact::Light:
-        default:
-            return {20, 90};
+        default: return {20, 90};
     }
 }
 
 const char* nameOf(Impact strength) {
     switch (strength) {
-        case Impact::Medium:
-            return "medium";
-        case Impact::Heavy:
-            return "heavy";
+        case Impact::Medium: return "medium";
+        case Impact::Heavy: return "heavy";
         case Impact::Light:
-        default:
-            return "light";
+        default: return "light";
     }
 }
 
@@ -122,10 +116,8 @@ void Haptics::impact(Impact strength) {
     switch (strength) {
         case Impact::Light:
         case Impact::Medium:
-        case Impact::Heavy:
-            break;
-        default:
-            strength = Impact::Light;
+        case Impact::Heavy: break;
+        default: strength = Impact::Light;
     }
     const Tap tap = tapFor(strength);
     send({HapticRequest::Kind::Impact, strength, tap.durationMs, tap.amplitude});

@@ -89,19 +89,11 @@ void Input::setScreenSize(int width, int height) {
 
 void Input::scriptTouch(int fingerId, TouchPhase phase, Vec2 pos) {
     switch (phase) {
-        case TouchPhase::Began:
-            fingerDown(fingerId, pos);
-            break;
+        case TouchPhase::Began: fingerDown(fingerId, pos); break;
         case TouchPhase::Moved:
-        case TouchPhase::Stationary:
-            fingerMove(fingerId, pos);
-            break;
-        case TouchPhase::Ended:
-            fingerUp(fingerId, pos);
-            break;
-        case TouchPhase::Canceled:
-            fingerCancel(fingerId);
-            break;
+        case TouchPhase::Stationary: fingerMove(fingerId, pos); break;
+        case TouchPhase::Ended: fingerUp(fingerId, pos); break;
+        case TouchPhase::Canceled: fingerCancel(fingerId); break;
     }
 }
 
@@ -256,8 +248,7 @@ bool Input::apply(const RawEvent& ev, FrameScratch& s) {
             frameMouse_.position = ev.pos;
             return true;
         }
-        case K::ReleaseAll:
-            return true;
+        case K::ReleaseAll: return true;
     }
     return true;
 }

@@ -15,19 +15,11 @@ void Input::schedule(double at, RawEvent ev) {
 void Input::scheduleTouch(double at, int fingerId, TouchPhase phase, Vec2 pos) {
     using K = RawEvent::Kind;
     switch (phase) {
-        case TouchPhase::Began:
-            schedule(at, {K::FingerDown, fingerId, pos});
-            break;
+        case TouchPhase::Began: schedule(at, {K::FingerDown, fingerId, pos}); break;
         case TouchPhase::Moved:
-        case TouchPhase::Stationary:
-            schedule(at, {K::FingerMove, fingerId, pos});
-            break;
-        case TouchPhase::Ended:
-            schedule(at, {K::FingerUp, fingerId, pos});
-            break;
-        case TouchPhase::Canceled:
-            schedule(at, {K::FingerCancel, fingerId, pos});
-            break;
+        case TouchPhase::Stationary: schedule(at, {K::FingerMove, fingerId, pos}); break;
+        case TouchPhase::Ended: schedule(at, {K::FingerUp, fingerId, pos}); break;
+        case TouchPhase::Canceled: schedule(at, {K::FingerCancel, fingerId, pos}); break;
     }
 }
 

@@ -11,14 +11,10 @@ namespace puff {
 namespace {
 int buttonIndex(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT:
-            return 0;
-        case SDL_BUTTON_RIGHT:
-            return 1;
-        case SDL_BUTTON_MIDDLE:
-            return 2;
-        default:
-            return -1;
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
     }
 }
 }  // namespace
@@ -106,8 +102,7 @@ bool SdlInputBridge::handle(const SDL_Event& e) {
                 return true;
             }
             return false;
-        default:
-            return false;
+        default: return false;
     }
 }
 

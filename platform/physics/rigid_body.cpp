@@ -88,14 +88,10 @@ namespace {
 // The impulse (newton-seconds) that `mode` makes of `f` for a body of `mass`.
 Vec3 asImpulse(const Vec3& f, ForceMode mode, float mass) {
     switch (mode) {
-        case ForceMode::Force:
-            return f * Time::kFixedDelta;
-        case ForceMode::Impulse:
-            return f;
-        case ForceMode::VelocityChange:
-            return f * mass;
-        case ForceMode::Acceleration:
-            return f * (Time::kFixedDelta * mass);
+        case ForceMode::Force: return f * Time::kFixedDelta;
+        case ForceMode::Impulse: return f;
+        case ForceMode::VelocityChange: return f * mass;
+        case ForceMode::Acceleration: return f * (Time::kFixedDelta * mass);
     }
     return f;
 }

@@ -177,16 +177,11 @@ const char* columnText(sqlite3_stmt* st, int col) {
 
 const char* className(int cls) {
     switch (cls) {
-        case SQLITE_INTEGER:
-            return "an integer";
-        case SQLITE_FLOAT:
-            return "a real";
-        case SQLITE_TEXT:
-            return "a text";
-        case SQLITE_BLOB:
-            return "a blob";
-        default:
-            return "a null";
+        case SQLITE_INTEGER: return "an integer";
+        case SQLITE_FLOAT: return "a real";
+        case SQLITE_TEXT: return "a text";
+        case SQLITE_BLOB: return "a blob";
+        default: return "a null";
     }
 }
 

@@ -160,8 +160,7 @@ void Puppet::buildMuscle(int i, bool first) {
                 c.setRadius(d.radius);
                 break;
             }
-            case MuscleShape::Authored:
-                break;
+            case MuscleShape::Authored: break;
         }
     }
 

@@ -40,8 +40,7 @@ bool AdsOverlayView::filterEvent(const SDL_Event& e, glm::vec2 windowSize) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pressed_.clear();
             return false;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -22,25 +22,18 @@ OverlayBox boxAt(glm::vec2 center, glm::vec2 size) { return {center - size * 0.5
 
 std::string_view buttonLabel(OverlayButton b) {
     switch (b) {
-        case OverlayButton::Watch:
-            return "Watch";
-        case OverlayButton::Skip:
-            return "Skip";
-        case OverlayButton::Close:
-            return "Close";
-        default:
-            return "";
+        case OverlayButton::Watch: return "Watch";
+        case OverlayButton::Skip: return "Skip";
+        case OverlayButton::Close: return "Close";
+        default: return "";
     }
 }
 
 glm::vec4 buttonColor(OverlayButton b) {
     switch (b) {
-        case OverlayButton::Watch:
-            return rgb(76, 196, 110);
-        case OverlayButton::Skip:
-            return rgb(178, 186, 200);
-        default:
-            return rgb(66, 150, 245);
+        case OverlayButton::Watch: return rgb(76, 196, 110);
+        case OverlayButton::Skip: return rgb(178, 186, 200);
+        default: return rgb(66, 150, 245);
     }
 }
 
@@ -48,33 +41,22 @@ bool isAd(OverlayKind k) { return k == OverlayKind::Interstitial || k == Overlay
 
 std::string_view screenTitle(OverlayKind k) {
     switch (k) {
-        case OverlayKind::RateUs:
-            return "Enjoying Puffshot?";
-        case OverlayKind::PrivacySettings:
-            return "Privacy settings";
-        case OverlayKind::TermsOfUse:
-            return "Terms of use";
-        case OverlayKind::PrivacyPolicy:
-            return "Privacy policy";
-        case OverlayKind::Rewarded:
-            return "Rewarded advertisement";
-        default:
-            return "Advertisement";
+        case OverlayKind::RateUs: return "Enjoying Puffshot?";
+        case OverlayKind::PrivacySettings: return "Privacy settings";
+        case OverlayKind::TermsOfUse: return "Terms of use";
+        case OverlayKind::PrivacyPolicy: return "Privacy policy";
+        case OverlayKind::Rewarded: return "Rewarded advertisement";
+        default: return "Advertisement";
     }
 }
 
 std::string_view screenBody(OverlayKind k) {
     switch (k) {
-        case OverlayKind::RateUs:
-            return "Tell us how you like it!";
-        case OverlayKind::PrivacySettings:
-            return "Choose how your data is used.";
-        case OverlayKind::TermsOfUse:
-            return "The rules of playing this game.";
-        case OverlayKind::PrivacyPolicy:
-            return "How this game handles your data.";
-        default:
-            return "";
+        case OverlayKind::RateUs: return "Tell us how you like it!";
+        case OverlayKind::PrivacySettings: return "Choose how your data is used.";
+        case OverlayKind::TermsOfUse: return "The rules of playing this game.";
+        case OverlayKind::PrivacyPolicy: return "How this game handles your data.";
+        default: return "";
     }
 }
 
@@ -243,8 +225,7 @@ void AdsOverlayView::activate(OverlayButton b) {
         case OverlayButton::Close:
             if (s.canClose) o->overlayClose();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -14,49 +14,34 @@ float glyphEm(unsigned char c) {
         case 'j':
         case 'l':
         case '\'':
-        case '|':
-            return 0.278f;
+        case '|': return 0.278f;
         case 'f':
         case 't':
-        case 'r':
-            return 0.39f;
-        case 'm':
-            return 0.974f;
-        case 'w':
-            return 0.818f;
-        case 'W':
-            return 0.989f;
-        case 'M':
-            return 0.863f;
+        case 'r': return 0.39f;
+        case 'm': return 0.974f;
+        case 'w': return 0.818f;
+        case 'W': return 0.989f;
+        case 'M': return 0.863f;
         case 'I':
-        case 'J':
-            return 0.295f;
+        case 'J': return 0.295f;
         case ',':
         case '.':
         case ':':
-        case ';':
-            return 0.318f;
+        case ';': return 0.318f;
         case '/':
-        case '\\':
-            return 0.337f;
-        case '-':
-            return 0.361f;
+        case '\\': return 0.337f;
+        case '-': return 0.361f;
         case '+':
         case '=':
         case '<':
-        case '>':
-            return 0.838f;
-        case '%':
-            return 0.95f;
-        case '!':
-            return 0.4f;
+        case '>': return 0.838f;
+        case '%': return 0.95f;
+        case '!': return 0.4f;
         case '(':
         case ')':
         case '[':
-        case ']':
-            return 0.39f;
-        default:
-            break;
+        case ']': return 0.39f;
+        default: break;
     }
     if (c >= 'A' && c <= 'Z') return 0.7f;
     if (c >= 'a' && c <= 'z') return 0.6f;

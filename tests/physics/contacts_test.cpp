@@ -71,15 +71,9 @@ TEST_P(RemovedInsideItsOwnCallback, GetsNoLaterCallbackAndTheWorldGoesOn) {
     plank.add<Recorder>().onContact = [&](const Contact&) {
         ++plankContacts;
         switch (GetParam()) {
-            case Removal::DestroyObject:
-                scene().destroy(plank);
-                break;
-            case Removal::DisableCollider:
-                plankShape.setEnabled(false);
-                break;
-            case Removal::DeactivateObject:
-                plank.setActive(false);
-                break;
+            case Removal::DestroyObject: scene().destroy(plank); break;
+            case Removal::DisableCollider: plankShape.setEnabled(false); break;
+            case Removal::DeactivateObject: plank.setActive(false); break;
         }
     };
     SceneObject& ball = object("ball", {5, 2, 0});
@@ -138,15 +132,9 @@ TEST_P(LetThroughInsideACallback, TheBodyFallsOnToTheGround) {
     ears.onContact = [&](const Contact& c) {
         if (c.other.object().name != "sheet") return;
         switch (GetParam()) {
-            case LetThrough::IgnorePair:
-                Physics::ignoreCollision(c.collider, c.other);
-                break;
-            case LetThrough::MoveToNoCollision:
-                sheet.layer = Layers::number("NoCollision");
-                break;
-            case LetThrough::DisableTheSheet:
-                sheetShape.setEnabled(false);
-                break;
+            case LetThrough::IgnorePair: Physics::ignoreCollision(c.collider, c.other); break;
+            case LetThrough::MoveToNoCollision: sheet.layer = Layers::number("NoCollision"); break;
+            case LetThrough::DisableTheSheet: sheetShape.setEnabled(false); break;
         }
     };
     ticks(80);
