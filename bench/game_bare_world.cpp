@@ -32,12 +32,9 @@ btCollisionShape* cloneShape(const btCollisionShape* s, std::vector<std::unique_
         case CAPSULE_SHAPE_PROXYTYPE: {
             auto* c = static_cast<const btCapsuleShape*>(s);
             const float r = c->getRadius(), h = 2 * c->getHalfHeight();
-            if (c->getUpAxis() == 0)
-                out = new btCapsuleShapeX(r, h);
-            else if (c->getUpAxis() == 2)
-                out = new btCapsuleShapeZ(r, h);
-            else
-                out = new btCapsuleShape(r, h);
+            if (c->getUpAxis() == 0) out = new btCapsuleShapeX(r, h);
+            else if (c->getUpAxis() == 2) out = new btCapsuleShapeZ(r, h);
+            else out = new btCapsuleShape(r, h);
             break;
         }
         case CONVEX_HULL_SHAPE_PROXYTYPE: {

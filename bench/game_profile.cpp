@@ -35,19 +35,15 @@ int main(int argc, char** argv) {
         gamebench::addVolley(level->engine().scene(), setup);
     }
     auto frame = [&] {
-        if (arena)
-            arena->frame();
-        else
-            level->frame(0.02);
+        if (arena) arena->frame();
+        else level->frame(0.02);
     };
     gamebench::BareWorld* floor = bare ? new gamebench::BareWorld(*puff::PhysicsWorld::instance(), setup) : nullptr;
     const auto t0 = std::chrono::steady_clock::now();
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < frames; ++i) {
-        if (floor)
-            floor->tick();
-        else
-            frame();
+        if (floor) floor->tick();
+        else frame();
     }
     CALLGRIND_STOP_INSTRUMENTATION;
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -31,14 +31,10 @@ void CameraController::onLateFrame() {
     const float dt = puff::Time::delta();
     const bool alive = playerAlive();
 
-    if (m->IsOnArena && alive)
-        lookAtArena(*m, dt);
-    else if (!alive)
-        turnLocal(DefoultRotationDead, MoveSpeedReturn, dt);
-    else if (UsePartialSetter)
-        rideWithBlend(*m, dt);
-    else
-        turnLocal(DefoultRotation, MoveSpeedReturn, dt);
+    if (m->IsOnArena && alive) lookAtArena(*m, dt);
+    else if (!alive) turnLocal(DefoultRotationDead, MoveSpeedReturn, dt);
+    else if (UsePartialSetter) rideWithBlend(*m, dt);
+    else turnLocal(DefoultRotation, MoveSpeedReturn, dt);
 }
 
 void CameraController::lookAtArena(MovingController& m, float dt) {
@@ -47,10 +43,8 @@ void CameraController::lookAtArena(MovingController& m, float dt) {
     if (!arena || arena->GetCurentAlived() < 1) return;
     const puff::Vec3 n = puff::safeNormalize(transform().position() - arena->GetLookPoint());
     const puff::Vec3 look{-n.x, DefDirY, -n.z};
-    if (puff::safeNormalize(look) == puff::Vec3(0))
-        turnWorldToLast(MoveSpeedPers, dt);
-    else
-        turnWorld(puff::lookRotation(look, puff::kUp), MoveSpeedPers, dt);
+    if (puff::safeNormalize(look) == puff::Vec3(0)) turnWorldToLast(MoveSpeedPers, dt);
+    else turnWorld(puff::lookRotation(look, puff::kUp), MoveSpeedPers, dt);
 }
 
 void CameraController::rideWithBlend(MovingController& m, float dt) {
@@ -83,10 +77,8 @@ void CameraController::rideWithBlend(MovingController& m, float dt) {
     puff::Vec3 f = dB + (dA - dB) * puff::clamp01(w);
     f.y = 0;
     f = puff::safeNormalize(f);
-    if (f == puff::Vec3(0))
-        turnWorldToLast(k, dt);
-    else
-        turnWorld(puff::lookRotation(f, puff::kUp), k, dt);
+    if (f == puff::Vec3(0)) turnWorldToLast(k, dt);
+    else turnWorld(puff::lookRotation(f, puff::kUp), k, dt);
 }
 
 void CameraController::turnWorld(const puff::Quat& target, float rate, float dt) {

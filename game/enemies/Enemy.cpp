@@ -78,10 +78,8 @@ void Enemy::Move() {
     // Turning and stepping at once moves the whole body (every bone below) once, not twice.
     if (turn && walk)
         t.setPositionAndRotation(t.position() + step * MoveSpeed * puff::Time::fixedDelta(), puff::lookRotation(step));
-    else if (turn)
-        t.setRotation(puff::lookRotation(step));
-    else if (walk)
-        t.translate(step * MoveSpeed * puff::Time::fixedDelta());
+    else if (turn) t.setRotation(puff::lookRotation(step));
+    else if (walk) t.translate(step * MoveSpeed * puff::Time::fixedDelta());
     CheckDistance();
 }
 

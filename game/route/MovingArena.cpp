@@ -40,10 +40,8 @@ void MovingArena::CheckFinish() {
 
 void MovingArena::ArenaIsFinish() {
     NotDelayed.raise();
-    if (IsDelayed)
-        invoke("CallFinish", Delay);
-    else
-        CallFinish();
+    if (IsDelayed) invoke("CallFinish", Delay);
+    else CallFinish();
 }
 
 void MovingArena::CallFinish() {

@@ -125,10 +125,8 @@ void MovingController::MoveNext(MovingArena& arena) {
 
 void MovingController::MoveNext() {
     PUFF_TRACE("arenaCleared", {"arena", CurentArena});
-    if (CurentArena < static_cast<int>(Objectives.size()) - 1)
-        Move();
-    else
-        GameIsFinish();
+    if (CurentArena < static_cast<int>(Objectives.size()) - 1) Move();
+    else GameIsFinish();
     CurentArena += 1;
 }
 

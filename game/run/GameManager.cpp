@@ -69,10 +69,8 @@ bool GameManager::isStart() {
 
 void GameManager::PlayGame() {
     PUFF_TRACE("levelStart");
-    if (RunHooks::StartRoute)
-        RunHooks::StartRoute();
-    else
-        puff::log::warn("PlayGame: there is no route follower to start");
+    if (RunHooks::StartRoute) RunHooks::StartRoute();
+    else puff::log::warn("PlayGame: there is no route follower to start");
     if (UIManager::Instance) UIManager::Instance->PlayGame();
     OnGameStarted.raise();
 }
@@ -84,10 +82,8 @@ void GameManager::Win() {
     PUFF_TRACE("levelWon");
     GamePrefs::SetCurrentLevel(GamePrefs::GetCurrentLevel() + 1);
     auto showWin = [] {
-        if (UIManager::Instance)
-            UIManager::Instance->Win();
-        else
-            puff::log::warn("Win: there is no UIManager to show the win panel");
+        if (UIManager::Instance) UIManager::Instance->Win();
+        else puff::log::warn("Win: there is no UIManager to show the win panel");
     };
     if (!RunHooks::RateUsCheck || !RunHooks::RateUsCheck(showWin)) showWin();
     if (ClickInvoke::Instance) ClickInvoke::Instance->LevelPassed();
@@ -99,10 +95,8 @@ void GameManager::Lose() {
     IsPlaying = false;
     wasSeted = true;
     PUFF_TRACE("levelLost");
-    if (UIManager::Instance)
-        UIManager::Instance->Lose();
-    else
-        puff::log::warn("Lose: there is no UIManager to show the lose panel");
+    if (UIManager::Instance) UIManager::Instance->Lose();
+    else puff::log::warn("Lose: there is no UIManager to show the lose panel");
     OnLose.raise();
     if (ClickInvoke::Instance)
         ClickInvoke::Instance->LevelFilled(RunHooks::RoutePosition ? RunHooks::RoutePosition() : 0.0f);

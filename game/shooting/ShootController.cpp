@@ -75,10 +75,8 @@ void ShootController::onPhysicsTick() {
 }
 
 void ShootController::TrayShoot(puff::Vec3 NewPos) {
-    if (UseRayShooting)
-        TrayToShootRays(NewPos);
-    else
-        TrayToShootRaycasting();
+    if (UseRayShooting) TrayToShootRays(NewPos);
+    else TrayToShootRaycasting();
 }
 
 void ShootController::TrayToShootRays(puff::Vec3 NewPos) {

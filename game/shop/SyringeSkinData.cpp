@@ -22,14 +22,10 @@ SyringaSkinData* at(const std::vector<puff::Ref<SyringaSkinData>>& page, int pos
 
 SyringaSkinData* SyringeSkinData::SkinForId(int id) const {
     SyringaSkinData* entry = nullptr;
-    if (id < 0)
-        entry = nullptr;
-    else if (id < kRareIds)
-        entry = at(CamonSkins, id);
-    else if (id < kEpicIds)
-        entry = at(RareSkins, id % kRareIds);
-    else
-        entry = at(EpicSkins, id % kEpicIds);
+    if (id < 0) entry = nullptr;
+    else if (id < kRareIds) entry = at(CamonSkins, id);
+    else if (id < kEpicIds) entry = at(RareSkins, id % kRareIds);
+    else entry = at(EpicSkins, id % kEpicIds);
     return entry ? entry : DefoultSkin.get();
 }
 

@@ -56,8 +56,7 @@ void SyringeSkinSetter::Set(ShootController& controller) {
     // An empty name (or one the texture library cannot find) leaves the fill plain.
     puff::GlobalShader::setTexture(puff::GlobalShader::MainTexture,
                                    puff::TextureLibrary::texture(entry->EnemyFillTexture));
-    if (entry->Template)
-        controller.Bullet = entry->Template;
+    if (entry->Template) controller.Bullet = entry->Template;
     else
         puff::log::warn("skin entry '" + entry->object().name +
                         "' names no syringe template; the shooter keeps its own");

@@ -3,14 +3,10 @@
 namespace puff {
 
 bool parseAdsPolicy(std::string_view text, AdsPolicy& out) {
-    if (text == "ready")
-        out = AdsPolicy::Ready;
-    else if (text == "none")
-        out = AdsPolicy::None;
-    else if (text == "fail")
-        out = AdsPolicy::Fail;
-    else
-        return false;
+    if (text == "ready") out = AdsPolicy::Ready;
+    else if (text == "none") out = AdsPolicy::None;
+    else if (text == "fail") out = AdsPolicy::Fail;
+    else return false;
     return true;
 }
 

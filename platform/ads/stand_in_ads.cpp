@@ -125,10 +125,8 @@ void StandInAds::resolveByPolicy(Request& r) {
             resolve(r, r.policy == AdsPolicy::None ? "none" : r.policy == AdsPolicy::Fail ? "failed" : "shown", false);
             break;
         case OverlayKind::Rewarded:
-            if (r.policy == AdsPolicy::Ready)
-                resolve(r, "watched", true);
-            else
-                resolve(r, r.policy == AdsPolicy::None ? "none" : "failed", false);
+            if (r.policy == AdsPolicy::Ready) resolve(r, "watched", true);
+            else resolve(r, r.policy == AdsPolicy::None ? "none" : "failed", false);
             break;
         default: resolve(r, std::nullopt, false); break;
     }
@@ -199,10 +197,8 @@ void StandInAds::refreshState(double now) {
 void StandInAds::overlayWatch() {
     Request* r = showing();
     if (!r || r->kind != OverlayKind::Rewarded) return;
-    if (r->policy == AdsPolicy::Fail)
-        resolve(*r, "failed", false);
-    else
-        resolve(*r, "watched", true);
+    if (r->policy == AdsPolicy::Fail) resolve(*r, "failed", false);
+    else resolve(*r, "watched", true);
 }
 
 void StandInAds::overlaySkip() {
@@ -214,10 +210,8 @@ void StandInAds::overlaySkip() {
 void StandInAds::overlayClose() {
     Request* r = showing();
     if (!r || r->kind == OverlayKind::Rewarded) return;
-    if (r->kind == OverlayKind::Interstitial)
-        resolveByPolicy(*r);
-    else
-        resolve(*r, std::nullopt, false);
+    if (r->kind == OverlayKind::Interstitial) resolveByPolicy(*r);
+    else resolve(*r, std::nullopt, false);
 }
 
 // ---- calls written at once ----

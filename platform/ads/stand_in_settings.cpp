@@ -48,10 +48,8 @@ bool readStandInSettings(std::string_view text, std::string_view source, StandIn
         } else if (key == "privacyJurisdiction") {
             ok = flag(key, v, s.privacyJurisdiction);
         } else if (key == "consentType") {
-            if (v.is_string())
-                s.consentType = v.get<std::string>();
-            else
-                ok = problem(key, "expected a string");
+            if (v.is_string()) s.consentType = v.get<std::string>();
+            else ok = problem(key, "expected a string");
         } else {
             ok = problem(key, "unknown setting");
         }

@@ -127,10 +127,8 @@ PoseMixer::TrackRef PoseMixer::bindTrack(const AnimTrack& track, SceneObject& ro
         // A named value; "color.a" is channel 3 of "color", "alpha" channel 0 of "alpha".
         std::string_view name = prop;
         int ch = channelOf(suffix);
-        if (ch >= 0)
-            name = head;
-        else
-            ch = 0;
+        if (ch >= 0) name = head;
+        else ch = 0;
         for (auto& c : target->components()) {
             if (!track.component.empty() && c->typeInfo().name != track.component) continue;
             auto* ap = componentAs<AnimatedProperty>(c.get());

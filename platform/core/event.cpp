@@ -31,10 +31,8 @@ bool callOperation(Object* target, const std::string& name, const Arg& arg) {
         // A scene object's two built-in operations.
         PUFF_CHECK_OR_RETURN(name == "SetActive" || name == "Destroy",
                              "scene object '" + obj->name + "' has no operation '" + name + "'", false);
-        if (name == "SetActive")
-            obj->setActive(arg.asBool());
-        else if (obj->scene())
-            obj->scene()->destroy(*obj, arg.asFloat());
+        if (name == "SetActive") obj->setActive(arg.asBool());
+        else if (obj->scene()) obj->scene()->destroy(*obj, arg.asFloat());
         return true;
     }
     return false;

@@ -69,10 +69,8 @@ inline bool slotAlive(std::uint32_t index, std::uint32_t gen) {
 // (null when the implementation is not an Object).
 template <class T>
 Object* asObject(T* p) {
-    if constexpr (std::is_base_of_v<Object, T>)
-        return static_cast<Object*>(p);
-    else
-        return dynamic_cast<Object*>(p);
+    if constexpr (std::is_base_of_v<Object, T>) return static_cast<Object*>(p);
+    else return dynamic_cast<Object*>(p);
 }
 }  // namespace detail
 

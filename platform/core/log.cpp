@@ -41,18 +41,12 @@ void setLevel(Level level) { g_level = level; }
 Level level() { return g_level; }
 
 bool parseLevel(std::string_view t, Level& out) {
-    if (t == "debug")
-        out = Level::Debug;
-    else if (t == "info")
-        out = Level::Info;
-    else if (t == "warning" || t == "warn")
-        out = Level::Warning;
-    else if (t == "error")
-        out = Level::Error;
-    else if (t == "off")
-        out = Level::Off;
-    else
-        return false;
+    if (t == "debug") out = Level::Debug;
+    else if (t == "info") out = Level::Info;
+    else if (t == "warning" || t == "warn") out = Level::Warning;
+    else if (t == "error") out = Level::Error;
+    else if (t == "off") out = Level::Off;
+    else return false;
     return true;
 }
 

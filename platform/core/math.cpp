@@ -108,10 +108,8 @@ float AnimCurve::evaluate(float t) const {
     if (keys.empty()) return 0;
     if (keys.size() == 1) return keys[0].value;
     float t0 = keys.front().time, t1 = keys.back().time;
-    if (t < t0)
-        t = wrapTime(t, t0, t1, preWrap);
-    else if (t > t1)
-        t = wrapTime(t, t0, t1, postWrap);
+    if (t < t0) t = wrapTime(t, t0, t1, preWrap);
+    else if (t > t1) t = wrapTime(t, t0, t1, postWrap);
     if (t <= t0) return keys.front().value;
     if (t >= t1) return keys.back().value;
     auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const CurveKey& k) { return v < k.time; });

@@ -91,10 +91,8 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::setPosition(const Vec3& p) {
-    if (parent_)
-        localPos_ = Vec3(parent_->worldToLocal() * Vec4(p, 1));
-    else
-        localPos_ = p;
+    if (parent_) localPos_ = Vec3(parent_->worldToLocal() * Vec4(p, 1));
+    else localPos_ = p;
     markDirty();
 }
 void Transform::setRotation(const Quat& q) {

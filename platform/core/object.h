@@ -419,10 +419,8 @@ T* componentAs(Component* c) {
         static const TypeInfo& want = T::staticType();
         const TypeInfo& have = c->typeInfo();
         T* found = nullptr;
-        if constexpr (std::is_final_v<T>)
-            found = &have == &want ? static_cast<T*>(c) : nullptr;
-        else
-            found = have.isA(want) ? static_cast<T*>(c) : nullptr;
+        if constexpr (std::is_final_v<T>) found = &have == &want ? static_cast<T*>(c) : nullptr;
+        else found = have.isA(want) ? static_cast<T*>(c) : nullptr;
         PUFF_ASSERT(found == dynamic_cast<T*>(c), "a type's schema does not name its C++ base (PUFF_DEFINE)");
         return found;
     } else {

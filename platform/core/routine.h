@@ -105,10 +105,8 @@ struct WaitAwaiter {
         w.frameSet = detail::routineFrame();
         w.passSet = detail::routinePass();
         w.cond = std::move(cond);
-        if (kind == WaitKind::GameSeconds)
-            w.until = detail::routineGameTime() + amount;
-        else if (kind == WaitKind::RealSeconds)
-            w.until = detail::routineRealTime() + amount;
+        if (kind == WaitKind::GameSeconds) w.until = detail::routineGameTime() + amount;
+        else if (kind == WaitKind::RealSeconds) w.until = detail::routineRealTime() + amount;
     }
     void await_resume() const noexcept {}
 };

@@ -196,10 +196,8 @@ void Scene::onComponentAttached(Component& c) {
 
 void Scene::onEnabledChanged(Component& c) {
     if (!c.created_ || !c.object().activeInHierarchy() || c.object().destroying()) return;
-    if (c.enabled_)
-        enableStep(c);
-    else
-        disableStep(c);
+    if (c.enabled_) enableStep(c);
+    else disableStep(c);
 }
 
 void Scene::runCreate(SceneObject& root) {

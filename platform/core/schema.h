@@ -235,10 +235,8 @@ public:
 
 private:
     static C* cast(void* self) {
-        if constexpr (std::is_base_of_v<Component, C>)
-            return static_cast<C*>(static_cast<Component*>(self));
-        else
-            return static_cast<C*>(self);
+        if constexpr (std::is_base_of_v<Component, C>) return static_cast<C*>(static_cast<Component*>(self));
+        else return static_cast<C*>(self);
     }
     TypeInfo& info_;
 };

@@ -45,23 +45,16 @@ public:
         auto it = ids_.find(o);
         if (it != ids_.end()) return pod(it->second);
         pod(~std::uint64_t{0});
-        if (auto* so = dynamic_cast<const SceneObject*>(o))
-            text(so->name);
-        else if (auto* c = dynamic_cast<const Component*>(o))
-            text(c->typeInfo().name);
+        if (auto* so = dynamic_cast<const SceneObject*>(o)) text(so->name);
+        else if (auto* c = dynamic_cast<const Component*>(o)) text(c->typeInfo().name);
     }
     void arg(const Arg& a) {
         pod(static_cast<std::uint32_t>(a.value.index()));
-        if (auto* b = std::get_if<bool>(&a.value))
-            pod(static_cast<std::uint8_t>(*b));
-        else if (auto* i = std::get_if<int>(&a.value))
-            pod(*i);
-        else if (auto* f = std::get_if<float>(&a.value))
-            pod(*f);
-        else if (auto* s = std::get_if<std::string>(&a.value))
-            text(*s);
-        else if (auto* r = std::get_if<Ref<Object>>(&a.value))
-            target(r->get());
+        if (auto* b = std::get_if<bool>(&a.value)) pod(static_cast<std::uint8_t>(*b));
+        else if (auto* i = std::get_if<int>(&a.value)) pod(*i);
+        else if (auto* f = std::get_if<float>(&a.value)) pod(*f);
+        else if (auto* s = std::get_if<std::string>(&a.value)) text(*s);
+        else if (auto* r = std::get_if<Ref<Object>>(&a.value)) target(r->get());
     }
 
     void field(const ValueType& type, const void* v) {

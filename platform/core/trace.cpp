@@ -47,20 +47,15 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
     const unsigned char c = byte(i);
     std::size_t n = 0;
     unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-    if (c >= 0xC2 && c <= 0xDF)
-        n = 2;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
     else if (c >= 0xE0 && c <= 0xEF) {
         n = 3;
-        if (c == 0xE0)
-            lo = 0xA0;  // overlong
-        else if (c == 0xED)
-            hi = 0x9F;  // surrogates
+        if (c == 0xE0) lo = 0xA0;       // overlong
+        else if (c == 0xED) hi = 0x9F;  // surrogates
     } else if (c >= 0xF0 && c <= 0xF4) {
         n = 4;
-        if (c == 0xF0)
-            lo = 0x90;  // overlong
-        else if (c == 0xF4)
-            hi = 0x8F;  // past U+10FFFF
+        if (c == 0xF0) lo = 0x90;       // overlong
+        else if (c == 0xF4) hi = 0x8F;  // past U+10FFFF
     } else {
         return 0;
     }

@@ -51,10 +51,8 @@ void copyAssign(void* d, const void* s) {
 // The name a reference field reports for its target ("Enemy"; "object" for an interface).
 template <class T>
 std::string typeLabel() {
-    if constexpr (requires { T::staticType(); })
-        return T::staticType().name;
-    else
-        return "object";
+    if constexpr (requires { T::staticType(); }) return T::staticType().name;
+    else return "object";
 }
 
 // Fills a ValueType for T; a static_assert names any type that cannot be a field.

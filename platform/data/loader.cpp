@@ -262,14 +262,10 @@ struct Builder {
             auto wrap = [&](const char* k, WrapMode& m) {
                 if (!j.contains(k)) return;
                 std::string s = j[k].is_string() ? j[k].get<std::string>() : "";
-                if (s == "clamp")
-                    m = WrapMode::Clamp;
-                else if (s == "loop")
-                    m = WrapMode::Loop;
-                else if (s == "pingpong")
-                    m = WrapMode::PingPong;
-                else
-                    fail(path + "/" + k, "expected \"clamp\", \"loop\" or \"pingpong\"");
+                if (s == "clamp") m = WrapMode::Clamp;
+                else if (s == "loop") m = WrapMode::Loop;
+                else if (s == "pingpong") m = WrapMode::PingPong;
+                else fail(path + "/" + k, "expected \"clamp\", \"loop\" or \"pingpong\"");
             };
             wrap("pre", c.preWrap);
             wrap("post", c.postWrap);
@@ -384,18 +380,13 @@ struct Builder {
             Arg arg;
             if (l.contains("arg")) {
                 const json& a = l["arg"];
-                if (a.is_boolean())
-                    arg = Arg(a.get<bool>());
-                else if (a.is_number_integer())
-                    arg = Arg(a.get<int>());
-                else if (a.is_number())
-                    arg = Arg(a.get<float>());
-                else if (a.is_string())
-                    arg = Arg(a.get<std::string>());
+                if (a.is_boolean()) arg = Arg(a.get<bool>());
+                else if (a.is_number_integer()) arg = Arg(a.get<int>());
+                else if (a.is_number()) arg = Arg(a.get<float>());
+                else if (a.is_string()) arg = Arg(a.get<std::string>());
                 else if (a.is_object() && a.contains("ref")) {
                     if (Object* o = resolveId(a, lp + "/arg")) arg = Arg(Ref<Object>(o));
-                } else
-                    fail(lp + "/arg", "expected a boolean, number, string or {\"ref\": id}");
+                } else fail(lp + "/arg", "expected a boolean, number, string or {\"ref\": id}");
             } else if (want != ArgKind::None) {
                 fail(lp, "operation \"" + call + "\" needs an \"arg\"");
                 continue;
@@ -406,25 +397,19 @@ struct Builder {
 
     void applyTransform(const json& n, SceneObject& o, const std::string& path) {
         if (n.contains("name")) {
-            if (n["name"].is_string())
-                o.name = n["name"].get<std::string>();
-            else
-                fail(path + "/name", "expected a string");
+            if (n["name"].is_string()) o.name = n["name"].get<std::string>();
+            else fail(path + "/name", "expected a string");
         }
         if (n.contains("layer")) {
             const json& l = n["layer"];
-            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32)
-                o.layer = l.get<int>();
+            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) o.layer = l.get<int>();
             else if (l.is_string() && layerNumber(l.get<std::string>()) >= 0)
                 o.layer = layerNumber(l.get<std::string>());
-            else
-                fail(path + "/layer", "expected a layer number 0-31 or a layer name from the settings");
+            else fail(path + "/layer", "expected a layer number 0-31 or a layer name from the settings");
         }
         if (n.contains("active")) {
-            if (n["active"].is_boolean())
-                o.setActive(n["active"].get<bool>());
-            else
-                fail(path + "/active", "expected a boolean");
+            if (n["active"].is_boolean()) o.setActive(n["active"].get<bool>());
+            else fail(path + "/active", "expected a boolean");
         }
         float v[3];
         if (n.contains("position") && numbers(n["position"], 3, v, path + "/position", "a position"))
@@ -432,8 +417,7 @@ struct Builder {
         if (n.contains("rotation") && numbers(n["rotation"], 3, v, path + "/rotation", "Euler angles in degrees"))
             o.transform().setLocalRotation(fromEulerDeg({v[0], v[1], v[2]}));
         if (n.contains("scale")) {
-            if (n["scale"].is_number())
-                o.transform().setLocalScale(Vec3(n["scale"].get<float>()));
+            if (n["scale"].is_number()) o.transform().setLocalScale(Vec3(n["scale"].get<float>()));
             else if (numbers(n["scale"], 3, v, path + "/scale", "a scale"))
                 o.transform().setLocalScale({v[0], v[1], v[2]});
         }
@@ -476,8 +460,7 @@ struct Builder {
             if (n.contains("overrides")) fail(path + "/overrides", "\"overrides\" belong to a template instance");
             if (n.contains("components")) {
                 const json& cs = n["components"];
-                if (!cs.is_array())
-                    fail(path + "/components", "expected a list of components");
+                if (!cs.is_array()) fail(path + "/components", "expected a list of components");
                 else
                     for (std::size_t i = 0; i < cs.size(); ++i)
                         component(cs[i], *obj, path + "/components/" + std::to_string(i));
@@ -487,8 +470,7 @@ struct Builder {
         registerId(n, obj, path);
         if (n.contains("children")) {
             const json& ch = n["children"];
-            if (!ch.is_array())
-                fail(path + "/children", "expected a list of objects");
+            if (!ch.is_array()) fail(path + "/children", "expected a list of objects");
             else
                 for (std::size_t i = 0; i < ch.size(); ++i)
                     buildNode(ch[i], obj, path + "/children/" + std::to_string(i));
@@ -508,17 +490,13 @@ struct Builder {
         if (!info->create) return fail(path + "/type", "component type \"" + type + "\" cannot be created from data");
         Component& comp = obj.addByType(*info);
         if (c.contains("enabled")) {
-            if (c["enabled"].is_boolean())
-                comp.setEnabled(c["enabled"].get<bool>());
-            else
-                fail(path + "/enabled", "expected a boolean");
+            if (c["enabled"].is_boolean()) comp.setEnabled(c["enabled"].get<bool>());
+            else fail(path + "/enabled", "expected a boolean");
         }
         registerId(c, &comp, path);
         if (c.contains("fields")) {
-            if (!c["fields"].is_object())
-                fail(path + "/fields", "expected an object of field values");
-            else
-                fieldJobs.push_back({&comp, &c["fields"], path + "/fields"});
+            if (!c["fields"].is_object()) fail(path + "/fields", "expected an object of field values");
+            else fieldJobs.push_back({&comp, &c["fields"], path + "/fields"});
         }
     }
 

@@ -88,10 +88,8 @@ void openFirstDevice() {
 
 void play(const HapticRequest& r) {
     if (!deviceReady()) {
-        if (r.kind == HapticRequest::Kind::Impact)
-            log::debug(std::string("haptics: impact ") + nameOf(r.strength));
-        else
-            log::debug("haptics: vibrate " + std::to_string(r.durationMs) + " ms at " + std::to_string(r.amplitude));
+        if (r.kind == HapticRequest::Kind::Impact) log::debug(std::string("haptics: impact ") + nameOf(r.strength));
+        else log::debug("haptics: vibrate " + std::to_string(r.durationMs) + " ms at " + std::to_string(r.amplitude));
         return;
     }
     const auto duration = static_cast<Uint32>(r.durationMs);

@@ -98,10 +98,8 @@ void Input::scriptTouch(int fingerId, TouchPhase phase, Vec2 pos) {
 }
 
 void Input::scriptMouse(int button, bool down, Vec2 pos) {
-    if (down)
-        mouseButtonDown(button, pos);
-    else
-        mouseButtonUp(button, pos);
+    if (down) mouseButtonDown(button, pos);
+    else mouseButtonUp(button, pos);
 }
 
 // ------------------------------------------------------------------------------ the frame view

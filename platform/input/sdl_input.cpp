@@ -57,10 +57,8 @@ bool SdlInputBridge::handle(const SDL_Event& e) {
             const int b = buttonIndex(e.button.button);
             if (b < 0) return false;
             const Vec2 pos(toPixelsX(static_cast<float>(e.button.x)), toPixelsYUp(static_cast<float>(e.button.y)));
-            if (e.type == SDL_MOUSEBUTTONDOWN)
-                input_->mouseButtonDown(b, pos);
-            else
-                input_->mouseButtonUp(b, pos);
+            if (e.type == SDL_MOUSEBUTTONDOWN) input_->mouseButtonDown(b, pos);
+            else input_->mouseButtonUp(b, pos);
             return true;
         }
         case SDL_MOUSEMOTION:

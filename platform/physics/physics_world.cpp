@@ -297,10 +297,8 @@ void WorldImpl::pushTransforms(bool deferAabbs) {
     // Active objects get their boxes from the step; queries refresh them all when stale.
     // deferAabbs: called by the step, not by a query.
     auto moved = [&](btCollisionObject* o) {
-        if (deferAabbs && o->isActive())
-            aabbsStale = true;
-        else
-            world.updateSingleAabb(o);
+        if (deferAabbs && o->isActive()) aabbsStale = true;
+        else world.updateSingleAabb(o);
     };
     for (auto& b : bodies) {
         if (b->dead || !b->body || !b->record || b->dirty) continue;

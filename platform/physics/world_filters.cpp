@@ -47,10 +47,8 @@ ColliderSlot* WorldImpl::colliderOf(const Record& r, int childIndex) const {
     } else if (r.body) {
         const auto& parts = r.body->parts;
         if (parts.empty()) return nullptr;
-        if (!r.compound)
-            c = parts[0];
-        else if (childIndex >= 0 && childIndex < static_cast<int>(parts.size()))
-            c = parts[childIndex];
+        if (!r.compound) c = parts[0];
+        else if (childIndex >= 0 && childIndex < static_cast<int>(parts.size())) c = parts[childIndex];
     }
     return c && !c->dead ? c : nullptr;
 }

@@ -142,10 +142,8 @@ void WorldImpl::flush() {
             Collider* col = ref.get();
             if (!col || !col->slot_) continue;
             ColliderSlot* s = col->slot_;
-            if (s->own)
-                refilter(*s->own);
-            else if (s->body && s->body->record)
-                refilter(*s->body->record);
+            if (s->own) refilter(*s->own);
+            else if (s->body && s->body->record) refilter(*s->body->record);
         }
     }
     refilterQueue.clear();
@@ -186,12 +184,9 @@ void WorldImpl::buildShape(ColliderSlot& c, const Vec3& scale) {
             float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
             float r = std::max(std::abs(d.radius) * across, 1e-4f);
             float cyl = std::max(std::abs(d.height) * s[axis] - 2 * r, 0.0f);
-            if (axis == 0)
-                shape = std::make_unique<btCapsuleShapeX>(r, cyl);
-            else if (axis == 1)
-                shape = std::make_unique<btCapsuleShape>(r, cyl);
-            else
-                shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+            if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+            else if (axis == 1) shape = std::make_unique<btCapsuleShape>(r, cyl);
+            else shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
             c.volume = kPi * r * r * cyl + 4.0f / 3.0f * kPi * r * r * r;
             break;
         }

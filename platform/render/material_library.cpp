@@ -36,14 +36,10 @@ void MaterialDesc::describe(Schema<MaterialDesc>& s) {
 bool parseShading(std::string_view text, Shading& out) {
     std::string t(text);
     std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (t == "soft")
-        out = Shading::Soft;
-    else if (t == "flat")
-        out = Shading::Flat;
-    else if (t == "unlit")
-        out = Shading::Unlit;
-    else
-        return false;
+    if (t == "soft") out = Shading::Soft;
+    else if (t == "flat") out = Shading::Flat;
+    else if (t == "unlit") out = Shading::Unlit;
+    else return false;
     return true;
 }
 

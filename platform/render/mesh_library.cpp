@@ -79,18 +79,12 @@ MeshDataRef MeshLibrary::shape(const std::string& name, Vec3 size, int segments)
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const int seg = std::clamp(segments, 3, 128);
     auto d = std::make_shared<MeshData>();
-    if (name == "box")
-        d->mesh = makeBox(size);
-    else if (name == "sphere")
-        d->mesh = makeSphere(size.x * 0.5f, seg, std::max(seg * 2 / 3, 4));
-    else if (name == "capsule")
-        d->mesh = makeCapsule(size.x * 0.5f, size.y, seg, std::max(seg / 3, 3));
-    else if (name == "cylinder")
-        d->mesh = makeCylinder(size.x * 0.5f, size.y, seg);
-    else if (name == "plane")
-        d->mesh = makePlane(size.x, size.z, std::clamp(segments, 1, 128));
-    else
-        return nullptr;
+    if (name == "box") d->mesh = makeBox(size);
+    else if (name == "sphere") d->mesh = makeSphere(size.x * 0.5f, seg, std::max(seg * 2 / 3, 4));
+    else if (name == "capsule") d->mesh = makeCapsule(size.x * 0.5f, size.y, seg, std::max(seg / 3, 3));
+    else if (name == "cylinder") d->mesh = makeCylinder(size.x * 0.5f, size.y, seg);
+    else if (name == "plane") d->mesh = makePlane(size.x, size.z, std::clamp(segments, 1, 128));
+    else return nullptr;
     d->mesh.name = name;
     cache.emplace(key, d);
     return d;

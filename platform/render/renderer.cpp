@@ -73,10 +73,8 @@ MaterialRef Renderer::sharedMaterial() const {
 
 void Renderer::setSharedMaterial(MaterialRef m) {
     buildSlots();
-    if (slots_.empty())
-        slots_.push_back(std::move(m));
-    else
-        slots_[0] = std::move(m);
+    if (slots_.empty()) slots_.push_back(std::move(m));
+    else slots_[0] = std::move(m);
     if (!own_.empty()) own_[0] = false;
 }
 

@@ -128,8 +128,7 @@ void SkinnedMeshRenderer::bind() {
     const glm::mat4 self = transform().localToWorld();
     const bool fromFile = data_->bindPoses.size() == boneRefs_.size();
     for (size_t i = 0; i < boneRefs_.size(); ++i) {
-        if (fromFile)
-            bindPoses_[i] = data_->bindPoses[i];
+        if (fromFile) bindPoses_[i] = data_->bindPoses[i];
         else if (SceneObject* b = boneRefs_[i].get())
             bindPoses_[i] = glm::inverse(b->transform().localToWorld()) * self;
     }
@@ -192,10 +191,8 @@ void SkinnedMeshRenderer::skinMatrices(std::vector<glm::mat4>& out) const {
     out.assign(boneRefs_.size(), glm::mat4(1.0f));
     const glm::mat4 toLocal = transform().worldToLocal();
     for (size_t i = 0; i < boneRefs_.size(); ++i)
-        if (SceneObject* b = boneRefs_[i].get())
-            out[i] = toLocal * b->transform().localToWorld() * bindPoses_[i];
-        else if (i < lastSkin_.size())
-            out[i] = lastSkin_[i];  // a bone gone keeps its last pose
+        if (SceneObject* b = boneRefs_[i].get()) out[i] = toLocal * b->transform().localToWorld() * bindPoses_[i];
+        else if (i < lastSkin_.size()) out[i] = lastSkin_[i];  // a bone gone keeps its last pose
 }
 
 bool SkinnedMeshRenderer::refresh() {

@@ -71,10 +71,8 @@ void PathFollower::move(double distance) {
     const double len = p->length();
     if (!std::isfinite(distance)) return;
     double target = rel_;
-    if (len > 0)
-        target = rel_ + distance / len;
-    else
-        target = distance >= 0 ? 1.0 : 0.0;
+    if (len > 0) target = rel_ + distance / len;
+    else target = distance >= 0 ? 1.0 : 0.0;
     const bool forward = distance >= 0;
     const long serial = serial_;
     const int n = p->pointCount();

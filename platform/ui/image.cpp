@@ -51,15 +51,11 @@ void Image::fillGeometry(const UiRect& r, FillMethod method, float amount, int o
     if (method == FillMethod::None || amount >= 1 || method == FillMethod::Horizontal ||
         method == FillMethod::Vertical) {
         if (method == FillMethod::Horizontal) {
-            if (origin == 1)
-                lo.x = hi.x - r.size.x * amount;
-            else
-                hi.x = lo.x + r.size.x * amount;
+            if (origin == 1) lo.x = hi.x - r.size.x * amount;
+            else hi.x = lo.x + r.size.x * amount;
         } else if (method == FillMethod::Vertical) {
-            if (origin == 1)
-                lo.y = hi.y - r.size.y * amount;
-            else
-                hi.y = lo.y + r.size.y * amount;
+            if (origin == 1) lo.y = hi.y - r.size.y * amount;
+            else hi.y = lo.y + r.size.y * amount;
         }
         points = {lo, {lo.x, hi.y}, hi, {hi.x, lo.y}};
         indices = {0, 1, 2, 0, 2, 3};

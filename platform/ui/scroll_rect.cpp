@@ -138,10 +138,8 @@ Vec2 ScrollRect::offsetFor(const Bounds& b, Vec2 move) const {
     const bool enabled[2] = {horizontal, vertical};
     for (int a = 0; a < 2; ++a) {
         if (!enabled[a]) continue;
-        if (lo[a] > b.view.min[a])
-            offset[a] = b.view.min[a] - lo[a];
-        else if (hi[a] < b.view.max()[a])
-            offset[a] = b.view.max()[a] - hi[a];
+        if (lo[a] > b.view.min[a]) offset[a] = b.view.min[a] - lo[a];
+        else if (hi[a] < b.view.max()[a]) offset[a] = b.view.max()[a] - hi[a];
     }
     return offset;
 }
@@ -169,10 +167,8 @@ Vec2 ScrollRect::normalizedPosition() const {
     Vec2 n;
     for (int a = 0; a < 2; ++a) {
         const float hidden = b.content.size[a] - b.view.size[a];
-        if (hidden <= 1e-4f)
-            n[a] = b.view.min[a] > b.content.min[a] ? 1.0f : 0.0f;
-        else
-            n[a] = (b.view.min[a] - b.content.min[a]) / hidden;
+        if (hidden <= 1e-4f) n[a] = b.view.min[a] > b.content.min[a] ? 1.0f : 0.0f;
+        else n[a] = (b.view.min[a] - b.content.min[a]) / hidden;
     }
     return n;
 }

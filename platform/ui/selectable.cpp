@@ -31,14 +31,10 @@ void Selectable::setInteractable(bool on) {
 void Selectable::refreshLook() {
     Graphic* g = lookGraphic();
     if (!g) return;
-    if (!isActiveAndEnabled())
-        g->setTint(Color(1, 1, 1, 1));
-    else if (!interactable_)
-        g->setTint(disabledColor);
-    else if (pressed_)
-        g->setTint(pressedColor);
-    else
-        g->setTint(normalColor);
+    if (!isActiveAndEnabled()) g->setTint(Color(1, 1, 1, 1));
+    else if (!interactable_) g->setTint(disabledColor);
+    else if (pressed_) g->setTint(pressedColor);
+    else g->setTint(normalColor);
 }
 
 void Selectable::onPointerDown(const PointerEvent&) {

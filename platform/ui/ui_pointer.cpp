@@ -60,23 +60,17 @@ void UiSystem::processPointers() {
     std::vector<Step> steps;
     for (const Touch& t : in->frameTouches()) {
         PointerStep s = PointerStep::Move;
-        if (t.phase == TouchPhase::Began)
-            s = PointerStep::Press;
-        else if (t.phase == TouchPhase::Ended)
-            s = PointerStep::Release;
-        else if (t.phase == TouchPhase::Canceled)
-            s = PointerStep::Cancel;
+        if (t.phase == TouchPhase::Began) s = PointerStep::Press;
+        else if (t.phase == TouchPhase::Ended) s = PointerStep::Release;
+        else if (t.phase == TouchPhase::Canceled) s = PointerStep::Cancel;
         steps.push_back({t.fingerId, s, t.position});
     }
     const MouseState& m = in->frameMouse();
     // Button 0 made by the first touch is that touch, already handled above.
     if (!m.fromTouch) {
-        if (m.down[0])
-            steps.push_back({kMousePointerId, PointerStep::Press, m.position});
-        else if (m.up[0])
-            steps.push_back({kMousePointerId, PointerStep::Release, m.position});
-        else if (m.held[0])
-            steps.push_back({kMousePointerId, PointerStep::Move, m.position});
+        if (m.down[0]) steps.push_back({kMousePointerId, PointerStep::Press, m.position});
+        else if (m.up[0]) steps.push_back({kMousePointerId, PointerStep::Release, m.position});
+        else if (m.held[0]) steps.push_back({kMousePointerId, PointerStep::Move, m.position});
     }
 
     // What lies under each pointer is fixed before any handler can change the screen.

@@ -20,10 +20,8 @@ UiSystem* g_ui = nullptr;
 
 void layoutTree(SceneObject& o) {
     if (!o.activeInHierarchy() || o.destroying()) return;
-    if (auto* rt = o.get<RectTransform>(); rt && rt->isActiveAndEnabled())
-        rt->applyLayout();
-    else if (auto* c = o.get<Canvas>())
-        c->placeOnScreen();
+    if (auto* rt = o.get<RectTransform>(); rt && rt->isActiveAndEnabled()) rt->applyLayout();
+    else if (auto* c = o.get<Canvas>()) c->placeOnScreen();
     if (auto* g = o.get<GridLayout>(); g && g->isActiveAndEnabled()) g->arrange();
     for (Transform* ch : o.transform().children()) layoutTree(ch->object());
 }

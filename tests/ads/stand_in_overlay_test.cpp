@@ -95,10 +95,8 @@ TEST_P(RewardedButtons, WaitForThePlayerThenReportTheOutcome) {
     ads.overlayClose();  // no such button on a rewarded ad
     EXPECT_EQ(ads.overlayState().kind, OverlayKind::Rewarded);
 
-    if (c.watch)
-        ads.overlayWatch();
-    else
-        ads.overlaySkip();
+    if (c.watch) ads.overlayWatch();
+    else ads.overlaySkip();
     ads.overlayWatch();  // a second press after the decision changes nothing
     EXPECT_TRUE(results.empty());
     ads.pump(60.1);

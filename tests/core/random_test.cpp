@@ -143,10 +143,8 @@ TEST(RandomNumbers, EveryDrawStaysInItsRangeAndReachesBothEnds) {
             const double v = c.draw(rng);
             ASSERT_TRUE(std::isfinite(v));
             ASSERT_GE(v, c.lo);
-            if (c.hiIncluded)
-                ASSERT_LE(v, c.hi);
-            else
-                ASSERT_LT(v, c.hi);
+            if (c.hiIncluded) ASSERT_LE(v, c.hi);
+            else ASSERT_LT(v, c.hi);
             min = std::min(min, v);
             max = std::max(max, v);
         }

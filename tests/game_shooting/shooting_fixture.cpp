@@ -75,10 +75,8 @@ puff::SceneObject& ShootingWorld::box(const std::string& name, puff::Vec3 pos, p
                                       puff::Transform* parent) {
     puff::SceneObject& o = scene().createObject(name, parent);
     o.layer = layer;
-    if (parent)
-        o.transform().setLocalPosition(pos);
-    else
-        o.transform().setPosition(pos);
+    if (parent) o.transform().setLocalPosition(pos);
+    else o.transform().setPosition(pos);
     o.add<puff::BoxCollider>().setSize(size);
     return o;
 }

@@ -88,12 +88,9 @@ protected:
                 for (auto& o : fields["Objectives"]) {
                     const json& obj = byId.at(o["ref"].get<std::string>());
                     const std::string t = obj.value("template", "");
-                    if (t == "templates/level/FinishGate")
-                        a.win = true;
-                    else if (t == "templates/level/ShootTarget")
-                        a.target = true;
-                    else
-                        a.enemies.push_back(t);
+                    if (t == "templates/level/FinishGate") a.win = true;
+                    else if (t == "templates/level/ShootTarget") a.target = true;
+                    else a.enemies.push_back(t);
                 }
                 if (fields.contains("NotDelayed")) a.wakes = fields["NotDelayed"][0]["target"];
                 out.push_back(a);

@@ -34,10 +34,8 @@ void PhysicsTest::ticks(int n) { engine.runFrames(n, Time::kFixedDelta); }
 
 SceneObject& PhysicsTest::object(const std::string& name, const Vec3& pos, Transform* parent) {
     SceneObject& o = scene().createObject(name, parent);
-    if (parent)
-        o.transform().setLocalPosition(pos);
-    else
-        o.transform().setPosition(pos);
+    if (parent) o.transform().setLocalPosition(pos);
+    else o.transform().setPosition(pos);
     return o;
 }
 

@@ -443,8 +443,7 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
             const int next = stops[k].plan + 1;
             const std::string wakes =
                 next > 0 && next < static_cast<int>(plan.arenas.size()) ? "crowd" + std::to_string(next) : "";
-            if (stops[k].plan < 0)
-                comps.push_back(arenaComponent(id, Json::array({refTo("win")}), nullptr, ""));
+            if (stops[k].plan < 0) comps.push_back(arenaComponent(id, Json::array({refTo("win")}), nullptr, ""));
             else
                 comps.push_back(arenaComponent(id, objectives[static_cast<std::size_t>(stops[k].plan)],
                                                &plan.arenas[static_cast<std::size_t>(stops[k].plan)], wakes));

@@ -28,14 +28,10 @@ int main(int argc, char** argv) {
     bool check = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--plans" && i + 1 < argc)
-            plansFile = argv[++i];
-        else if (a == "--out" && i + 1 < argc)
-            outDir = argv[++i];
-        else if (a == "--check")
-            check = true;
-        else
-            return usage();
+        if (a == "--plans" && i + 1 < argc) plansFile = argv[++i];
+        else if (a == "--out" && i + 1 < argc) outDir = argv[++i];
+        else if (a == "--check") check = true;
+        else return usage();
     }
     std::string error;
     if (!puffapp::bootstrapData(argv[0], error)) {

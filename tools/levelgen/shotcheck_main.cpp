@@ -10,9 +10,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const levelgen::PictureVerdict v = levelgen::checkPicture(argv[1]);
-    if (v.ok)
-        std::printf("shotcheck: %s: %s\n", argv[1], v.reason.c_str());
-    else
-        std::fprintf(stderr, "shotcheck: %s\n", v.reason.c_str());
+    if (v.ok) std::printf("shotcheck: %s: %s\n", argv[1], v.reason.c_str());
+    else std::fprintf(stderr, "shotcheck: %s\n", v.reason.c_str());
     return v.ok ? 0 : 1;
 }
