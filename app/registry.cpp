@@ -3,6 +3,7 @@
 #include "game/camera/register_types.h"
 #include "game/enemies/register_types.h"
 #include "game/player/register_types.h"
+#include "game/props/register_types.h"
 #include "game/rewards/register_types.h"
 #include "game/route/register_types.h"
 #include "game/run/register_types.h"
@@ -43,6 +44,7 @@ void registerAllTypes() {
     registerCameraGameTypes();
     registerPlayerGameTypes();
     registerEnemyGameTypes();
+    registerPropsGameTypes();
     registerRewardsGameTypes();
     registerUiGameTypes();
 }
