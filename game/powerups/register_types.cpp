@@ -1,5 +1,6 @@
 #include "game/powerups/register_types.h"
 
+#include "game/powerups/BlastRadiusFlash.h"
 #include "game/powerups/DildoRotationSetter.h"
 #include "game/powerups/DildoSetterOnPlayer.h"
 #include "game/powerups/IkTests.h"
@@ -20,7 +21,7 @@ void registerPowerupsGameTypes() {
          {&PowerUpUIStarted::staticType(), &PowerUpUIBase::staticType(), &PowerUpUIItem::staticType(),
           &TntPowerUp::staticType(), &RocketPowerUp::staticType(), &RocketExplousionObject::staticType(),
           &SoskaPowerUp::staticType(), &IkTests::staticType(), &DildoSetterOnPlayer::staticType(),
-          &DildoRotationSetter::staticType()})
+          &DildoRotationSetter::staticType(), &BlastRadiusFlash::staticType()})
         puff::TypeRegistry::add(*t);
     ShootingHooks::PowerUpKind = [](Bulet& bullet) { return PowerUpKindOf(bullet.object()); };
 }
