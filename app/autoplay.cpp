@@ -152,7 +152,8 @@ struct Autoplay::Impl {
         if (ui && activeIn(ui->WinUI)) return panelStep(Panel::Win, *ui->WinUI, *input);
         if (panel == Panel::Lose) reviveTries = 0;
         panel = Panel::None;
-        if (puff::Button* b = nullptr; powerUpOffer(engine.scene(), puff::Ads::instance().isRewardedReady(), b))
+        if (puff::Button* b = nullptr;
+            powerUpOffer(engine.scene(), puff::Ads::instance().isRewardedReady(), now() >= readyAt, b))
             return offerStep(b, *input);
         if (!gm || now() < readyAt) return;
         if (!started) return startRun(*input);

@@ -27,7 +27,7 @@ std::map<const PowerUpUIBase*, int>& triedAds() {
 }
 }  // namespace
 
-bool powerUpOffer(puff::Scene& scene, bool adReady, puff::Button*& press) {
+bool powerUpOffer(puff::Scene& scene, bool adReady, bool pressingNow, puff::Button*& press) {
     press = nullptr;
     PowerUpUIBase* offer = nullptr;
     for (PowerUpUIBase* o : scene.findAll<PowerUpUIBase>())
@@ -51,7 +51,7 @@ bool powerUpOffer(puff::Scene& scene, bool adReady, puff::Button*& press) {
     int& tries = triedAds()[offer];
     if (adReady && tries < 1)
         if (puff::Button* ad = find("OnClickedAds")) {
-            ++tries;
+            if (pressingNow) ++tries;
             press = ad;
             return true;
         }

@@ -19,7 +19,8 @@ namespace puffapp {
 // button to press now, or null while the screen is busy (the roulette, an advertisement):
 // the free power-up when it is free; else the advertisement while one is ready and not tried
 // yet on this screen; else "no, thanks".
-bool powerUpOffer(puff::Scene& scene, bool adReady, puff::Button*& press);
+// `pressingNow`: the bot presses what it is given this frame (an advertisement is tried once).
+bool powerUpOffer(puff::Scene& scene, bool adReady, bool pressingNow, puff::Button*& press);
 
 // The blast radius of the power-up in the hand; 0 when it does not blast.
 float blastInHand(const ShootController* shooter);
