@@ -66,8 +66,8 @@ void IkTests::OnAnimatorIK(int) {
         a->setIKPosition(g.goal, g.target->transform().position());
         if (g.useRotation) {
             a->setIKRotationWeight(g.goal, w);
-            a->setIKRotation(g.goal, g.localRotation ? g.target->transform().localRotation()
-                                                     : g.target->transform().rotation());
+            a->setIKRotation(
+                g.goal, g.localRotation ? g.target->transform().localRotation() : g.target->transform().rotation());
         }
     }
 }

@@ -21,8 +21,8 @@ void PowerUpUIStarted::describe(puff::Schema<PowerUpUIStarted>& s) {
 
 void PowerUpUIStarted::SetIfNeeded() {
     const int level = GamePrefs::GetCurrentLevel();
-    const bool listed = std::find(NeededToSetAtLevel.begin(), NeededToSetAtLevel.end(), level) !=
-                        NeededToSetAtLevel.end();
+    const bool listed =
+        std::find(NeededToSetAtLevel.begin(), NeededToSetAtLevel.end(), level) != NeededToSetAtLevel.end();
     if (!listed && level != FreeLevel) return;
     const int held = GamePrefs::GetCurentPowerUp();
     if (held >= 0 && PowerUpKindAt(held)) {

@@ -43,8 +43,7 @@ void GameManager::onStart() {
     // was paid for in a run the game was closed in: it serves this run of the same level.
     if (const int held = GamePrefs::GetCurentPowerUp(); held >= 0)
         puff::log::info("the power-up " + std::to_string(held) + " of an unfinished run is kept for this one");
-    else
-        levelIsComplited();
+    else levelIsComplited();
     if (LevelManager::Instance) {
         LevelManager::Instance->OnLoaded.add([self = puff::Ref<GameManager>(this)] {
             if (self) self->StartGameWaithing();

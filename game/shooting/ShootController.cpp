@@ -131,8 +131,7 @@ void ShootController::BulletGoFlay() {
     bullet->Flay();
     if (const char* kind = ShootingHooks::PowerUpKind ? ShootingHooks::PowerUpKind(*bullet) : nullptr)
         PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()}, {"powerUp", kind});
-    else
-        PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()});
+    else PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()});
     CurentBullet = nullptr;
     invoke("PrepareCurentBullet", DelayToNext);
     WasShoted.raise();

@@ -59,7 +59,7 @@ TEST_F(PowerUps, AChargeGoesOffOnceASecondAfterItsHitBurstingEveryPartInReach) {
     Ref<SceneObject> tntRef(&tnt.object());
     SceneObject* effect = tnt.Particles.get();
     frames(2);
-    tnt.curentBullet->OnFlay.raise();    // launched: 10 s
+    tnt.curentBullet->OnFlay.raise();  // launched: 10 s
     run(0.5f);
     tnt.curentBullet->OnInject.raise();  // hit: 1 s
     run(0.9f);
@@ -171,7 +171,8 @@ TEST_P(Offer, OpensOnlyOnTheChosenLevelsAndFreeOnTheFreeOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Offer,
-                         ::testing::Values(OfferCase{"Listed", 5, true, false}, OfferCase{"FreeAndListed", 2, true, true},
+                         ::testing::Values(OfferCase{"Listed", 5, true, false},
+                                           OfferCase{"FreeAndListed", 2, true, true},
                                            OfferCase{"NotChosen", 3, false, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
