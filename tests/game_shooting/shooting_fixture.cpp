@@ -7,6 +7,7 @@
 #include "game/run/RunHooks.h"
 #include "game/shooting/ShootingHooks.h"
 #include "game/shooting/register_types.h"
+#include "game/powerups/register_types.h"
 #include "game/shop/register_types.h"
 #include "platform/camera/camera_system.h"
 #include "platform/core/scene.h"
@@ -45,6 +46,8 @@ void registerAllTypes() {
     puff::registerUiTypes();
     registerShootingGameTypes();
     registerShopGameTypes();
+    // The catalogue's power-up projectiles carry their power-up behaviours.
+    registerPowerupsGameTypes();
 }
 
 ShootingWorld::ShootingWorld() {
