@@ -6,17 +6,26 @@
 #include <string>
 
 #include "game/powerups/DildoSetterOnPlayer.h"
+#include "game/powerups/IkTests.h"
 #include "game/powerups/PowerUpUIBase.h"
+#include "game/powerups/PowerUpUIItem.h"
 #include "game/powerups/PowerUpUIStarted.h"
+#include "game/powerups/RocketExplousionObject.h"
+#include "game/powerups/RocketPowerUp.h"
 #include "game/powerups/SoskaPowerUp.h"
 #include "game/powerups/TntPowerUp.h"
 #include "game/powerups/register_types.h"
 #include "game/shooting/ShootController.h"
+#include "game/shop/SyringaSkinData.h"
+#include "game/shop/SyringeSkinData.h"
+#include "game/shop/SyringeSkinSetter.h"
 #include "game/storage/GamePrefs.h"
 #include "game/storage/xPrefs.h"
 #include "platform/core/random.h"
 #include "platform/core/template.h"
 #include "platform/prefs/prefs.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/image.h"
 #include "tests/game_enemies/enemy_fixture.h"
 
 namespace powertest {
@@ -32,6 +41,8 @@ protected:
         Prefs::openInMemory();
     }
     ~PowerUps() override { Prefs::close(); }
+
+    Tweens tweens{engine};
 
     // A charge as the hand holds it: the syringe and the power-up on one object.
     TntPowerUp& charge(const Vec3& at) {
@@ -219,6 +230,198 @@ TEST_F(PowerUps, TheFreeScreenGrantsItsPowerUpAndDecliningStoresNothing) {
     EXPECT_EQ(closed, 2);
     EXPECT_EQ(GamePrefs::GetCurentPowerUp(), -10);
     PowerUpUIBase::WasClosed.remove(id);
+}
+
+TEST_F(PowerUps, TheRocketReleasesItsStrikeUprightAndItsBlastGoesOffThere) {
+    auto near = enemytest::makeHumanoid(scene(), true, {0, 0, 10});
+    SceneObject& o = scene().createObject("PowerRocket");
+    o.setActive(false);
+    o.transform().setPositionAndRotation({0, 1.3f, 10}, fromEulerDeg({70, 30, 0}));
+    o.add<Bulet>();
+    auto& rocket = o.add<RocketPowerUp>();
+    rocket.Radius = 5;
+    SceneObject& strike = scene().createObject("Strike", &o.transform());
+    strike.setActive(false);
+    auto& blast = scene().createObject("Blast", &strike.transform()).add<RocketExplousionObject>();
+    SceneObject& spare = scene().createObject("Spare", &strike.transform());
+    spare.setActive(false);
+    auto& idle = scene().createObject("Idle", &spare.transform()).add<RocketExplousionObject>();
+    rocket.RocketPlayable = &strike;
+    o.setActive(true);
+    Ref<SceneObject> rocketRef(&o), strikeRef(&strike);
+    frames(2);
+    rocket.curentBullet->OnInject.raise();
+    run(1.05f);
+    EXPECT_TRUE(rocket.Exploded);
+    EXPECT_TRUE(strike.activeInHierarchy());
+    EXPECT_EQ(strike.transform().parent(), nullptr) << "released into the world";
+    const Quat r = strike.transform().rotation();
+    EXPECT_NEAR(std::abs(r.w), 1, 1e-4) << "upright however the rocket lies";
+    EXPECT_FLOAT_EQ(blast.Radius, 5) << "the rocket's values reach the blasts switched on in it";
+    EXPECT_FLOAT_EQ(idle.Radius, 3) << "a blast in a part switched off keeps its own";
+    run(0.15f);
+    EXPECT_TRUE(blast.Exploded);
+    for (auto* p : near.parts) EXPECT_FALSE(p->IsAlive) << p->object().name;
+    run(4.7f);
+    EXPECT_TRUE(strikeRef);
+    run(0.3f);
+    EXPECT_FALSE(strikeRef) << "the strike effect goes 5 s after the detonation";
+    EXPECT_TRUE(rocketRef);
+    run(2);
+    EXPECT_FALSE(rocketRef) << "the rocket 7 s after it";
+}
+
+TEST_F(PowerUps, TheArmRigPinsOnlyTheGoalsWithTargetsUnderTheGlobalWeight) {
+    SceneObject& body = scene().createObject("Body");
+    body.setActive(false);
+    auto& anim = body.add<Animator>();
+    auto& rig = body.add<IkTests>();
+    SceneObject& goal = scene().createObject("Goal");
+    goal.transform().setPosition({1, 2, 3});
+    rig.RightHandObj = &goal;
+    rig.rightHandPositionWeights = 0.6f;
+    body.setActive(true);
+    frames(1);
+    auto pass = [&] {
+        for (auto g : {IKGoal::LeftFoot, IKGoal::RightFoot, IKGoal::LeftHand, IKGoal::RightHand})
+            anim.setIKPositionWeight(g, 0);
+        anim.ikPassSignal.raise(0);
+    };
+    pass();
+    EXPECT_EQ(anim.getIKPositionWeight(IKGoal::RightHand), 0) << "no effect before the blend";
+    rig.StartBlend();
+    run(1);
+    EXPECT_GT(rig.GlobalWeight, 1) << "ends just above 1";
+    pass();
+    EXPECT_FLOAT_EQ(anim.getIKPositionWeight(IKGoal::RightHand), 0.6f) << "its own maximum caps it";
+    EXPECT_EQ(anim.getIKPosition(IKGoal::RightHand), Vec3(1, 2, 3));
+    EXPECT_EQ(anim.getIKPositionWeight(IKGoal::LeftHand), 0) << "a goal without a target is left alone";
+    rig.StopBlend(false);
+    run(1);
+    EXPECT_LT(rig.GlobalWeight, 0);
+    EXPECT_TRUE(rig.enabled());
+    rig.StartBlend();
+    run(1);
+    rig.StopBlend(true);
+    run(1);
+    EXPECT_FALSE(rig.enabled()) << "a definitive stop switches the rig off";
+    rig.GlobalWeight = 1;
+    pass();
+    EXPECT_EQ(anim.getIKPositionWeight(IKGoal::RightHand), 0) << "and a switched-off rig sets no goal";
+}
+
+// An offer screen with three items whose frames the test watches.
+struct WatchedScreen {
+    SceneObject* root = nullptr;
+    PowerUpUIBase* base = nullptr;
+    std::array<Image*, 3> frames{};
+    // The item lit now, -1 when all are dark.
+    int lit() const {
+        for (int i = 0; i < 3; ++i)
+            if (frames[i]->alpha() > 0.5f) return i;
+        return -1;
+    }
+};
+
+WatchedScreen watchedScreen(Scene& s) {
+    WatchedScreen w;
+    SceneObject& root = s.createObject("Offer");
+    root.setActive(false);
+    w.base = &root.add<PowerUpUIBase>();
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& item = s.createObject("Item" + std::to_string(i), &root.transform());
+        auto& it = item.add<PowerUpUIItem>();
+        w.frames[i] = &s.createObject("Frame", &item.transform()).add<Image>();
+        w.frames[i]->setAlpha(0);
+        it.Frame = w.frames[i];
+        w.base->Items.emplace_back(&it);
+    }
+    w.root = &root;
+    return w;
+}
+
+// The items lit one after another (a dark pause between two lightings of one item counts).
+std::string litSequence(WatchedScreen& w, std::function<void()> frame, std::function<bool()> until) {
+    std::string seq;
+    int last = -1;
+    for (int i = 0; i < 60 * 30 && !until(); ++i) {
+        frame();
+        const int now = w.lit();
+        if (now != last && now >= 0) seq += static_cast<char>('0' + now);
+        last = now;
+    }
+    return seq;
+}
+
+TEST_F(PowerUps, TheIdleCycleLightsItemOneFirstThenTwoThenZero) {
+    WatchedScreen w = watchedScreen(scene());
+    w.root->setActive(true);
+    // Half a second lit, half a second dark, over and over.
+    const double end = Time::time() + 3.2;
+    EXPECT_EQ(litSequence(w, [&] { frames(1); }, [&] { return Time::time() >= end; }), "1201");
+}
+
+TEST_F(PowerUps, TheRouletteRunsOutAndUpToTheResultAndLeavesItLit) {
+    // Expected lightings after one spin pass (0, 1, 2): run-out to the end of the row, run-up
+    // to the result, then the result stays lit.
+    const char* expected[] = {"01220", "012201", "012012"};
+    for (int result = 0; result < 3; ++result) {
+        WatchedScreen w = watchedScreen(scene());
+        w.base->ItIsFree = true;
+        w.base->SelectedFree = result;
+        w.base->SpeedAnimation = 100;  // one pass of the spin
+        w.base->animationcurva = AnimCurve::constant(0.3f);
+        w.root->setActive(true);
+        frames(1);
+        w.base->PlayChose();
+        bool shrunk = false;
+        const std::string seq = litSequence(
+            w,
+            [&] {
+                frames(1);
+                if (w.frames[result]->alpha() > 0.99f && w.lit() == result)
+                    shrunk = w.base->Items[(result + 1) % 3]->transform().localScale().x < 0.81f;
+            },
+            [&] { return !w.root->activeSelf(); });
+        EXPECT_EQ(seq, expected[result]) << "result " << result;
+        EXPECT_EQ(GamePrefs::GetCurentPowerUp(), result);
+        EXPECT_TRUE(shrunk) << "the other items shrink to 0.8 while the result stays lit";
+        scene().destroy(*w.root);
+        frames(1);
+    }
+}
+
+TEST_F(PowerUps, APowerUpStillHeldFromAnUnfinishedRunIsNotOfferedAgain) {
+    // A catalogue whose three power-up entries name projectiles carrying their power-ups.
+    std::vector<TemplateRef> projectiles;
+    SceneObject& cat = scene().createObject("Catalogue");
+    auto& skins = cat.add<SyringeSkinData>();
+    for (int i = 0; i < 3; ++i) {
+        auto t = std::make_shared<Template>("power" + std::to_string(i));
+        SceneObject& root = t->makeObject("Power", nullptr);
+        if (i == 0) root.add<RocketPowerUp>();
+        if (i == 1) root.add<TntPowerUp>();
+        if (i == 2) root.add<SoskaPowerUp>();
+        auto& entry = scene().createObject("Entry", &cat.transform()).add<SyringaSkinData>();
+        entry.Template = t;
+        skins.PowerUp.emplace_back(&entry);
+        projectiles.push_back(t);
+    }
+    SceneObject& setterObj = scene().createObject("SkinSetter");
+    setterObj.add<SyringeSkinSetter>().Skins = &skins;
+    GamePrefs::SetCurrentLevel(5);
+    for (int held : {1, -10}) {
+        GamePrefs::SetPowerUp(held);
+        SceneObject& o = scene().createObject("PowerUpOffer");
+        o.setActive(false);
+        auto& started = o.add<PowerUpUIStarted>();
+        started.NeededToSetAtLevel = {5};
+        started.Screen = offerScreen();
+        o.setActive(true);
+        frames(1);
+        EXPECT_EQ(scene().findAll<PowerUpUIBase>().size(), held >= 0 ? 0u : 1u) << "held " << held;
+        EXPECT_EQ(GamePrefs::GetCurentPowerUp(), held) << "the held one is kept";
+    }
 }
 
 }  // namespace
