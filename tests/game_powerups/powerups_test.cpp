@@ -358,7 +358,9 @@ TEST_F(PowerUps, TheIdleCycleLightsItemOneFirstThenTwoThenZero) {
     w.root->setActive(true);
     // Half a second lit, half a second dark, over and over.
     const double end = Time::time() + 3.2;
-    EXPECT_EQ(litSequence(w, [&] { frames(1); }, [&] { return Time::time() >= end; }), "1201");
+    EXPECT_EQ(litSequence(
+                  w, [&] { frames(1); }, [&] { return Time::time() >= end; }),
+              "1201");
 }
 
 TEST_F(PowerUps, TheRouletteRunsOutAndUpToTheResultAndLeavesItLit) {

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/powerups/register_types.h"
 #include "game/run/RunHooks.h"
 #include "game/shooting/ShootingHooks.h"
 #include "game/shooting/register_types.h"
-#include "game/powerups/register_types.h"
 #include "game/shop/register_types.h"
 #include "platform/camera/camera_system.h"
 #include "platform/core/scene.h"
