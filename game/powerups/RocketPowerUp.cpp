@@ -1,5 +1,7 @@
 #include "game/powerups/RocketPowerUp.h"
 
+#include "game/powerups/ArmDetonation.h"
+
 #include <vector>
 
 #include "game/powerups/RocketExplousionObject.h"
@@ -32,17 +34,7 @@ void collectBlasts(puff::SceneObject& o, std::vector<RocketExplousionObject*>& o
 }
 }  // namespace
 
-void RocketPowerUp::onCreate() {
-    curentBullet = get<Bulet>();
-    Bulet* bullet = curentBullet.get();
-    if (!bullet) return;
-    bullet->OnFlay.add([self = puff::Ref<RocketPowerUp>(this)] {
-        if (self) self->EnableFlayTimer(self->BabumTimeNotEntered);
-    });
-    bullet->OnInject.add([self = puff::Ref<RocketPowerUp>(this)] {
-        if (self) self->EnableFlayTimer(self->BabumTimeEntered);
-    });
-}
+void RocketPowerUp::onCreate() { ArmDetonation(*this); }
 
 void RocketPowerUp::EnableFlayTimer(float time) { invoke("Babum", time); }
 

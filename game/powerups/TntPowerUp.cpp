@@ -1,5 +1,7 @@
 #include "game/powerups/TntPowerUp.h"
 
+#include "game/powerups/ArmDetonation.h"
+
 #include "game/enemies/FeedbackText.h"
 #include "game/props/Blast.h"
 #include "game/props/PropSupport.h"
@@ -22,18 +24,7 @@ void TntPowerUp::describe(puff::Schema<TntPowerUp>& s) {
         .op("Babum", &TntPowerUp::Babum);
 }
 
-void TntPowerUp::onCreate() {
-    curentBullet = get<Bulet>();
-    Bulet* bullet = curentBullet.get();
-    if (!bullet) return;
-    // Launch and hit both schedule the detonation; the first one due goes off.
-    bullet->OnFlay.add([self = puff::Ref<TntPowerUp>(this)] {
-        if (self) self->EnableFlayTimer(self->BabumTimeNotEntered);
-    });
-    bullet->OnInject.add([self = puff::Ref<TntPowerUp>(this)] {
-        if (self) self->EnableFlayTimer(self->BabumTimeEntered);
-    });
-}
+void TntPowerUp::onCreate() { ArmDetonation(*this); }
 
 void TntPowerUp::EnableFlayTimer(float time) { invoke("Babum", time); }
 
