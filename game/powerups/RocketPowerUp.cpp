@@ -1,9 +1,8 @@
 #include "game/powerups/RocketPowerUp.h"
 
-#include "game/powerups/ArmDetonation.h"
-
 #include <vector>
 
+#include "game/powerups/ArmDetonation.h"
 #include "game/powerups/RocketExplousionObject.h"
 #include "game/shooting/Bulet.h"
 #include "platform/core/value_type.h"

@@ -1,8 +1,7 @@
 #include "game/powerups/TntPowerUp.h"
 
-#include "game/powerups/ArmDetonation.h"
-
 #include "game/enemies/FeedbackText.h"
+#include "game/powerups/ArmDetonation.h"
 #include "game/props/Blast.h"
 #include "game/props/PropSupport.h"
 #include "game/shooting/Bulet.h"
