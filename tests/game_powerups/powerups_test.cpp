@@ -21,6 +21,8 @@
 #include "game/shop/SyringeSkinSetter.h"
 #include "game/storage/GamePrefs.h"
 #include "game/storage/xPrefs.h"
+#include "platform/ads/ads.h"
+#include "platform/ads/stand_in_ads.h"
 #include "platform/core/random.h"
 #include "platform/core/template.h"
 #include "platform/prefs/prefs.h"
@@ -425,6 +427,41 @@ TEST_F(PowerUps, APowerUpStillHeldFromAnUnfinishedRunIsNotOfferedAgain) {
         EXPECT_EQ(GamePrefs::GetCurentPowerUp(), held) << "the held one is kept";
     }
 }
+
+struct AdCase {
+    const char* label;
+    AdsPolicy policy;
+    bool rouletteStarts;
+};
+class OfferAdvertisement : public PowerUps, public ::testing::WithParamInterface<AdCase> {};
+
+TEST_P(OfferAdvertisement, OnlyAWatchedAdvertisementStartsTheRoulette) {
+    const AdCase c = GetParam();
+    StandInSettings settings;
+    settings.policy = c.policy;
+    StandInAds ads(settings);
+    ScopedAds scoped(ads);
+    HookHandle pump = pumpEachFrame(engine, ads);
+    WatchedScreen w = watchedScreen(scene());
+    w.root->setActive(true);
+    frames(1);
+    w.base->OnClickedAds();
+    frames(3);
+    EXPECT_EQ(w.base->result() >= 0, c.rouletteStarts);
+    EXPECT_EQ(w.base->NeedToChange, !c.rouletteStarts) << "the idle cycle goes on unless it started";
+    EXPECT_TRUE(w.root->activeSelf()) << "the screen stays open";
+    if (!c.rouletteStarts) {
+        EXPECT_EQ(GamePrefs::GetCurentPowerUp(), -10) << "nothing granted";
+        run(1.1f);
+        EXPECT_GE(w.lit(), 0) << "still lighting the items";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OfferAdvertisement,
+                         ::testing::Values(AdCase{"Watched", AdsPolicy::Ready, true},
+                                           AdCase{"Failed", AdsPolicy::Fail, false},
+                                           AdCase{"NoneReady", AdsPolicy::None, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace powertest
