@@ -7,6 +7,7 @@
 #include "game/powerups/TntPowerUp.h"
 #include "game/shooting/Bulet.h"
 #include "game/shooting/ShootController.h"
+#include "platform/ads/ads.h"
 #include "platform/core/event.h"
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
@@ -37,6 +38,9 @@ bool powerUpOffer(puff::Scene& scene, bool adReady, bool pressingNow, puff::Butt
         return false;
     }
     if (offer->result() >= 0) return true;  // the roulette runs: hands off
+    // An advertisement on screen: wait for its outcome before anything else.
+    if (puff::AdsOverlay* shown = puff::Ads::instance().overlay())
+        if (shown->overlayState().kind != puff::OverlayKind::None) return true;
     std::vector<puff::Button*> buttons;
     offer->object().getAllInChildren(buttons, false);
     auto find = [&](const char* name) -> puff::Button* {

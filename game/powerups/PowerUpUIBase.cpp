@@ -97,7 +97,8 @@ void PowerUpUIBase::OnClickedAds() {
 }
 
 void PowerUpUIBase::OnRewardedAdsResult(bool isSuccess) {
-    if (!isSuccess) return;
+    // A result arriving after the player declined (the screen is closed) grants nothing.
+    if (!isSuccess || !object().activeInHierarchy()) return;
     PlayChose();
     if (ClickInvoke::Instance) ClickInvoke::Instance->RVWatchedEvent(kPlacement);
 }

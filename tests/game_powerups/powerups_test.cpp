@@ -457,6 +457,20 @@ TEST_P(OfferAdvertisement, OnlyAWatchedAdvertisementStartsTheRoulette) {
     }
 }
 
+TEST_F(PowerUps, AnAdvertisementThatEndsAfterTheDeclineGrantsNothing) {
+    StandInAds ads;
+    ScopedAds scoped(ads);
+    HookHandle pump = pumpEachFrame(engine, ads);
+    WatchedScreen w = watchedScreen(scene());
+    w.root->setActive(true);
+    frames(1);
+    w.base->OnClickedAds();
+    w.base->OnClickedNo();  // before the advertisement's result comes in
+    frames(3);
+    EXPECT_LT(w.base->result(), 0);
+    EXPECT_EQ(GamePrefs::GetCurentPowerUp(), -10) << "nothing stored for the next run either";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, OfferAdvertisement,
                          ::testing::Values(AdCase{"Watched", AdsPolicy::Ready, true},
                                            AdCase{"Failed", AdsPolicy::Fail, false},
