@@ -428,6 +428,24 @@ TEST_F(PowerUps, APowerUpStillHeldFromAnUnfinishedRunIsNotOfferedAgain) {
     }
 }
 
+// The advertisement stand-in under a policy, answering at each frame, and an open offer screen.
+struct AdvertisedOffer {
+    AdvertisedOffer(Engine& engine, Scene& scene, AdsPolicy policy)
+        : ads(settingsFor(policy)), scoped(ads), pump(pumpEachFrame(engine, ads)), w(watchedScreen(scene)) {
+        w.root->setActive(true);
+        engine.runFrames(1);
+    }
+    static StandInSettings settingsFor(AdsPolicy policy) {
+        StandInSettings s;
+        s.policy = policy;
+        return s;
+    }
+    StandInAds ads;
+    ScopedAds scoped;
+    HookHandle pump;
+    WatchedScreen w;
+};
+
 struct AdCase {
     const char* label;
     AdsPolicy policy;
@@ -437,14 +455,8 @@ class OfferAdvertisement : public PowerUps, public ::testing::WithParamInterface
 
 TEST_P(OfferAdvertisement, OnlyAWatchedAdvertisementStartsTheRoulette) {
     const AdCase c = GetParam();
-    StandInSettings settings;
-    settings.policy = c.policy;
-    StandInAds ads(settings);
-    ScopedAds scoped(ads);
-    HookHandle pump = pumpEachFrame(engine, ads);
-    WatchedScreen w = watchedScreen(scene());
-    w.root->setActive(true);
-    frames(1);
+    AdvertisedOffer offer(engine, scene(), c.policy);
+    WatchedScreen& w = offer.w;
     w.base->OnClickedAds();
     frames(3);
     EXPECT_EQ(w.base->result() >= 0, c.rouletteStarts);
@@ -458,12 +470,8 @@ TEST_P(OfferAdvertisement, OnlyAWatchedAdvertisementStartsTheRoulette) {
 }
 
 TEST_F(PowerUps, AnAdvertisementThatEndsAfterTheDeclineGrantsNothing) {
-    StandInAds ads;
-    ScopedAds scoped(ads);
-    HookHandle pump = pumpEachFrame(engine, ads);
-    WatchedScreen w = watchedScreen(scene());
-    w.root->setActive(true);
-    frames(1);
+    AdvertisedOffer offer(engine, scene(), AdsPolicy::Ready);
+    WatchedScreen& w = offer.w;
     w.base->OnClickedAds();
     w.base->OnClickedNo();  // before the advertisement's result comes in
     frames(3);
