@@ -109,7 +109,7 @@ TEST_F(PowerUps, TheSoskaSwallowsTheFirstEnemyItStrikesOnly) {
     o.transform().setPosition({0, 1.5f, 10});
     o.add<Bulet>();
     auto& soska = o.add<SoskaPowerUp>();
-    Ref<SceneObject> soskaRef(&o);
+    Ref<SceneObject> soskaRef(&o), firstRoot(first.root);
     frames(2);
     soska.curentBullet->OnEnemyHited.raise(*first.enemy);
     soska.curentBullet->OnEnemyHited.raise(*second.enemy);  // ignored
@@ -117,7 +117,7 @@ TEST_F(PowerUps, TheSoskaSwallowsTheFirstEnemyItStrikesOnly) {
     EXPECT_LT(first.root->transform().localScale().x, 0.7f) << "shrinking";
     EXPECT_GT(o.transform().localScale().x, 1.0f) << "the soska grows";
     run(0.7f);
-    EXPECT_FALSE(first.enemy->isAlive) << "swallowed";
+    EXPECT_TRUE(!firstRoot || !first.enemy->isAlive) << "swallowed";
     EXPECT_TRUE(second.enemy->isAlive);
     EXPECT_FLOAT_EQ(second.root->transform().localScale().x, 1);
     run(0.5f);

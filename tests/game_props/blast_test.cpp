@@ -51,8 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, InflatablePop,
 TEST_F(Props, AHazardTakesHealthWithoutASyringeAndAPropWithoutHealthPopsAtOnce) {
     auto p = makeProp<DestructableUmflabile>(scene(), {0, 0, 5});
     auto empty = makeProp<DestructableUmflabile>(scene(), {0, 0, 9}, 0);
+    Ref<SceneObject> emptyRoot(empty.root);
     frames(2);
-    EXPECT_TRUE(empty.prop->Exploded);
+    EXPECT_FALSE(emptyRoot) << "a prop without health pops at once";
     p.prop->DamageSimple(30);
     run(2);
     EXPECT_NEAR(p.mesh->blendShapeWeight(0), 20, 1.0f);
