@@ -6,6 +6,7 @@
 #include "game/shooting/ShootingHooks.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/log.h"
@@ -130,6 +131,7 @@ void ShootController::BulletGoFlay() {
         }
     bullet->Flay();
     PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()});
+    puff::playSound("throw");
     CurentBullet = nullptr;
     invoke("PrepareCurentBullet", DelayToNext);
     WasShoted.raise();
