@@ -40,7 +40,8 @@ GameSound::GameSound(puff::Engine& engine, puff::AdsOverlay& ads, bool openDevic
     startMusic();
     impl_->ads = &ads;
     impl_->adsOpened = ads.opened.add([](puff::OverlayKind kind) {
-        if (kind == puff::OverlayKind::Interstitial || kind == puff::OverlayKind::Rewarded) puff::playSound("adOverlay");
+        if (kind == puff::OverlayKind::Interstitial || kind == puff::OverlayKind::Rewarded)
+            puff::playSound("adOverlay");
     });
 }
 

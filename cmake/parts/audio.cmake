@@ -6,4 +6,6 @@ target_link_libraries(puffshot_platform_audio PRIVATE PkgConfig::SDL2_MIXER SDL2
 # soundgen writes assets/sounds/*.wav and assets/music/*.wav; soundgen --check compares.
 add_executable(soundgen tools/soundgen/soundgen.cpp)
 target_link_libraries(soundgen PRIVATE puffshot_platform_audio)
-add_test(NAME soundgen_check COMMAND soundgen --check)
+if(PUFF_TESTS)
+  add_test(NAME soundgen_check COMMAND soundgen --check)
+endif()

@@ -55,8 +55,8 @@ void freeAll() {
 
 const std::vector<std::string>& soundCueNames() {
     static const std::vector<std::string> names = {
-        "throw",      "hit",        "swell", "burst", "headshot", "enemyDown", "coinCounted", "coinFlight",
-        "prop",       "boat",       "finishFill", "win", "lose",  "button",    "adOverlay",
+        "throw", "hit",  "swell",      "burst", "headshot", "enemyDown", "coinCounted", "coinFlight",
+        "prop",  "boat", "finishFill", "win",   "lose",     "button",    "adOverlay",
     };
     return names;
 }

@@ -231,11 +231,12 @@ Samples sequence(const Song& song) {
     Noise rng;
     for (int i = 0; i < 32; ++i) {
         const double at = eighth * i;
-        if (song.bass[i] >= 0) tone(s, at, eighth * 0.95, pitch(song.bass[i] - 12), pitch(song.bass[i] - 12), 0.5, 6, 2);
+        if (song.bass[i] >= 0)
+            tone(s, at, eighth * 0.95, pitch(song.bass[i] - 12), pitch(song.bass[i] - 12), 0.5, 6, 2);
         if (song.lead[i] >= 0)
             tone(s, at, eighth * 1.9, pitch(song.lead[i] + 12), pitch(song.lead[i] + 12), 0.22, 5, song.leadShape);
-        if (i % 2 == 0) tone(s, at, 0.15, 150, 45, 0.7, 22);     // kick
-        else noise(s, rng, at, 0.05, 0.12, 90, 0.9);              // hi-hat
+        if (i % 2 == 0) tone(s, at, 0.15, 150, 45, 0.7, 22);  // kick
+        else noise(s, rng, at, 0.05, 0.12, 90, 0.9);          // hi-hat
     }
     // The loop wraps: what rings past the end is folded back into the start.
     finish(s, 0.55);
@@ -256,7 +257,8 @@ std::map<std::string, Samples> musicLoops() {
           12, -1, 15, -1, 19, -1, 22, 19, 20, -1, 19, 17, 15, -1, 14, -1},
          1},
         {140,
-         {0, 12, 0, 12, 3, 15, 3, 15, 5, 17, 5, 17, 7, 19, 7, 19, 0, 12, 0, 12, 3, 15, 3, 15, 10, 22, 10, 22, 7, 19, 7, 19},
+         {0, 12, 0, 12, 3, 15, 3, 15, 5,  17, 5,  17, 7, 19, 7, 19,
+          0, 12, 0, 12, 3, 15, 3, 15, 10, 22, 10, 22, 7, 19, 7, 19},
          {24, 22, 19, 22, 24, -1, 27, 26, 24, 22, 19, 17, 19, -1, 22, -1,
           24, 22, 19, 22, 24, -1, 27, 29, 31, 29, 27, 26, 24, -1, 19, -1},
          2},
