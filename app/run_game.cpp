@@ -69,7 +69,8 @@ int runGame(const Options& o) {
     // The window opens first: without a display the run stops here, before anything is touched.
     std::unique_ptr<WindowLoop> window;
     if (!o.headless) {
-        window = WindowLoop::open({.screenshot = o.screenshot, .frames = o.frames}, err);
+        window = WindowLoop::open(
+            {.screenshot = o.screenshot, .frames = o.frames, .rememberPlace = o.screenshot.empty()}, err);
         if (!window) {
             std::fprintf(stderr, "puffshot: %s\n", err.c_str());
             return 1;

@@ -44,11 +44,12 @@ Rgba sample(double x, double y) {
     if (std::hypot(qx, qy) <= r) c = over(c, {0.24 + 0.2 * y, 0.56 + 0.2 * y, 0.96, 1});
     // The syringe behind the ball: barrel, plunger rod and needle on one diagonal.
     const double ax = 0.16, ay = 0.84, bx = 0.84, by = 0.16;
-    const double along = ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
+    const double along =
+        ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
     const double off = segment(x, y, ax, ay, bx, by);
-    if (along > 0.05 && along < 0.2 && off < 0.025) c = over(c, {0.35, 0.38, 0.45, 1});   // rod
-    if (along > 0.02 && along < 0.06 && off < 0.08) c = over(c, {0.35, 0.38, 0.45, 1});   // thumb rest
-    if (along > 0.2 && along < 0.6 && off < 0.075) c = over(c, {0.93, 0.96, 1.0, 1});     // barrel
+    if (along > 0.05 && along < 0.2 && off < 0.025) c = over(c, {0.35, 0.38, 0.45, 1});  // rod
+    if (along > 0.02 && along < 0.06 && off < 0.08) c = over(c, {0.35, 0.38, 0.45, 1});  // thumb rest
+    if (along > 0.2 && along < 0.6 && off < 0.075) c = over(c, {0.93, 0.96, 1.0, 1});    // barrel
     if (along > 0.2 && along < 0.6 && off < 0.075 && off > 0.055) c = over(c, {0.55, 0.6, 0.7, 1});
     if (along > 0.25 && along < 0.55 && off < 0.045) c = over(c, {0.36, 0.86, 0.45, 1});  // serum
     if (along >= 0.6 && along < 0.95 && off < 0.012) c = over(c, {0.75, 0.78, 0.85, 1});  // needle
@@ -81,7 +82,9 @@ int main(int argc, char** argv) {
                         a += s.a;
                     }
                 const std::size_t k = (static_cast<std::size_t>(j) * size + i) * 4;
-                const auto byte = [](double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+                const auto byte = [](double v) {
+                    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+                };
                 px[k + 0] = a > 0 ? byte(r / a) : 0;
                 px[k + 1] = a > 0 ? byte(g / a) : 0;
                 px[k + 2] = a > 0 ? byte(b / a) : 0;
