@@ -40,9 +40,9 @@ bool clickFirst(puff::SceneObject& root, bool lose) {
     const auto buttons = usable(root);
     for (auto* b : buttons)
         if (auto* r = b->object().get<RestartButton>(); r && r->IsLose == lose) return b->click(), true;
-    const auto names = lose ? std::initializer_list<const char*>{"ClickedNoThanks", "SetToRestart"}
-                            : std::initializer_list<const char*>{"Continue", "ClickedContinue", "ClickedNoThanks",
-                                                                 "ClickedNo"};
+    const auto names =
+        lose ? std::initializer_list<const char*>{"ClickedNoThanks", "SetToRestart"}
+             : std::initializer_list<const char*>{"Continue", "ClickedContinue", "ClickedNoThanks", "ClickedNo"};
     for (auto* b : buttons)
         if (calls(*b, names)) return b->click(), true;
     return false;

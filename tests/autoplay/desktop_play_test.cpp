@@ -70,7 +70,8 @@ TEST_F(DesktopPlay, AWonLevelAsksForTheCuesOfItsEvents) {
     playUntil([&] { return !watch->results().empty(); }, "a result");
     ASSERT_TRUE(watch->results()[0].won);
     playUntil([&] { return watch->loadsSinceResult() > 0; }, "the next level");
-    for (const char* cue : {"throw", "hit", "swell", "burst", "enemyDown", "win", "coinFlight", "coinCounted", "button"})
+    for (const char* cue :
+         {"throw", "hit", "swell", "burst", "enemyDown", "win", "coinFlight", "coinCounted", "button"})
         EXPECT_TRUE(heard(cue)) << "no " << cue;
     EXPECT_FALSE(heard("lose"));
     // Every cue asked for has a sound file of that name.
@@ -81,7 +82,6 @@ TEST_F(DesktopPlay, AWonLevelAsksForTheCuesOfItsEvents) {
     }
     // Each swelling follows a hit, a second of game time later: never more swells than hits.
     EXPECT_LE(std::count(cues.begin(), cues.end(), "swell"), std::count(cues.begin(), cues.end(), "hit"));
-
 }
 
 TEST_F(DesktopPlay, ALostLevelAsksForTheLoseCue) {
