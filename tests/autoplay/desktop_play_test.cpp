@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_sound.h"
 #include "app/load_error_view.h"
 #include "app/window_keys.h"
 #include "game/run/LevelManager.h"
@@ -90,6 +91,25 @@ TEST_F(DesktopPlay, ALostLevelAsksForTheLoseCue) {
     EXPECT_FALSE(watch->results()[0].won);
     EXPECT_TRUE(heard("lose"));
     EXPECT_FALSE(heard("win"));
+}
+
+TEST_F(DesktopPlay, TheSoundSettingMutesFromTheStartAndFollowsTheToggleAndTheMusicFollowsTheLevel) {
+    GamePrefs::SetSound(false);
+    start(puff::AdsPolicy::Ready, false);
+    {
+        const puffapp::GameSound sound(*engine, *ads, false);
+        EXPECT_TRUE(puff::Audio::muted()) << "muted before the first frame";
+        GamePrefs::SetSound(true);
+        frames(1);
+        EXPECT_FALSE(puff::Audio::muted());
+        GamePrefs::SetSound(false);
+        frames(1);
+        EXPECT_TRUE(puff::Audio::muted());
+    }
+    puff::Audio::setMuted(false);
+    for (const auto& [level, loop] : std::vector<std::pair<int, std::string>>{
+             {0, "loop1"}, {9, "loop1"}, {10, "loop2"}, {19, "loop2"}, {20, "loop3"}, {29, "loop3"}, {30, "loop1"}})
+        EXPECT_EQ(puffapp::musicForLevel(level, 30), loop) << "level index " << level;
 }
 
 TEST_F(DesktopPlay, EscTogglesTheSettingsPanelAndEnterPressesThePanelsMainButton) {
