@@ -41,7 +41,8 @@ if(PUFF_TESTS)
 endif()
 
 file(GLOB PUFF_DESKTOP_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/desktop/*.cpp)
-puff_test(desktop_tests SOURCES ${PUFF_DESKTOP_TESTS} DEPS puffshot_app nlohmann_json::nlohmann_json)
+puff_test(desktop_tests SOURCES ${PUFF_DESKTOP_TESTS} tests/render/gl_driver_leaks.cpp
+          DEPS puffshot_app nlohmann_json::nlohmann_json SDL2::SDL2)
 if(TARGET desktop_tests)
   add_dependencies(desktop_tests puffshot)
   target_compile_definitions(desktop_tests PRIVATE PUFFSHOT_EXECUTABLE="$<TARGET_FILE:puffshot>")
