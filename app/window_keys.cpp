@@ -1,6 +1,6 @@
 #include "app/window_keys.h"
 
-#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "app/load_error_view.h"
@@ -21,9 +21,9 @@ namespace {
 
 bool shown(const puff::Ref<puff::SceneObject>& o) { return o && o->activeInHierarchy(); }
 
-bool calls(const puff::Button& b, std::initializer_list<const char*> names) {
+bool calls(const puff::Button& b, const std::vector<std::string_view>& names) {
     for (const puff::PersistentCall& c : b.onClick.persistent)
-        for (const char* n : names)
+        for (std::string_view n : names)
             if (c.call == n) return true;
     return false;
 }
@@ -40,9 +40,10 @@ bool clickFirst(puff::SceneObject& root, bool lose) {
     const auto buttons = usable(root);
     for (auto* b : buttons)
         if (auto* r = b->object().get<RestartButton>(); r && r->IsLose == lose) return b->click(), true;
-    const auto names =
-        lose ? std::initializer_list<const char*>{"ClickedNoThanks", "SetToRestart"}
-             : std::initializer_list<const char*>{"Continue", "ClickedContinue", "ClickedNoThanks", "ClickedNo"};
+    // The way on without an advertisement: continue on the win panel, "no thanks" on both.
+    static const std::vector<std::string_view> win = {"Continue", "ClickedContinue", "ClickedNoThanks", "ClickedNo"};
+    static const std::vector<std::string_view> lost = {"ClickedNoThanks", "SetToRestart"};
+    const std::vector<std::string_view>& names = lose ? lost : win;
     for (auto* b : buttons)
         if (calls(*b, names)) return b->click(), true;
     return false;

@@ -131,6 +131,32 @@ TEST_F(DesktopPlay, EscTogglesTheSettingsPanelAndEnterPressesThePanelsMainButton
     playUntil([] { return shown(UIManager::Instance->MainUI); }, "the ride to start");
 }
 
+// Enter, pressed now and then as a player waiting on a panel would, until `done`.
+TEST_F(DesktopPlay, EnterContinuesTheWinPanelAndDeclinesTheRevive) {
+    const auto pressUntil = [&](auto done, const char* what) {
+        for (int i = 0; i < 60 * 60 && !done(); ++i) {
+            if (i % 30 == 29) puffapp::pressMainButton(engine->scene(), *puff::Input::instance());
+            engine->frame(1.0 / 60.0);
+        }
+        ASSERT_TRUE(done()) << what;
+    };
+    start(puff::AdsPolicy::Ready, true);
+    playUntil([&] { return UIManager::Instance && shown(UIManager::Instance->WinUI); }, "the win panel");
+    bot.reset();
+    pressUntil([&] { return watch->loadsSinceResult() > 0; }, "Enter to go on to the next level");
+    EXPECT_EQ(GamePrefs::GetCurrentLevel(), 1);
+
+    // Lost with an advertisement ready: Enter takes "no thanks", never the revive.
+    bot = std::make_unique<puffapp::Autoplay>(*engine, puffapp::AutoplayConfig{.seed = 1, .fire = false});
+    playUntil([&] { return UIManager::Instance && shown(UIManager::Instance->LoseUI); }, "the lose panel");
+    bot.reset();
+    // A loss not revived is counted once the level loads again.
+    pressUntil([&] { return watch->results().size() == 2; }, "Enter to play the level again");
+    EXPECT_FALSE(watch->results()[1].won);
+    EXPECT_EQ(watch->revives(), 0);
+    EXPECT_EQ(GamePrefs::GetCurrentLevel(), 1);
+}
+
 TEST_F(DesktopPlay, ALevelThatCannotLoadSaysSoOnScreenAndTheButtonGoesBackToTheStartPanel) {
     // The game's data with level 1 broken: every folder linked, the levels one by one.
     const fs::path root = dir / "assets";
