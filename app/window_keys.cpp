@@ -8,11 +8,14 @@
 #include "game/run/UIManager.h"
 #include "game/ui/SettingButton.h"
 #include "game/ui/SettingCloseButton.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/data/assets.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 
 namespace puffapp {
@@ -92,6 +95,23 @@ bool pressMainButton(puff::Scene& scene, puff::Input& input) {
             }
     }
     return false;
+}
+
+puff::SceneObject* showPausedCard(puff::Scene& scene, bool byKey) {
+    std::string err;
+    puff::TemplateRef t = puff::data::loadTemplate("templates/ui/Paused", err);
+    if (!t) {
+        puff::log::warn("cannot show the pause card: " + err);
+        return nullptr;
+    }
+    puff::SceneObject& card = scene.instantiate(*t);
+    if (!byKey) {
+        std::vector<puff::Text*> texts;
+        card.getAllInChildren(texts, false);
+        for (puff::Text* text : texts)
+            if (text->object().name == "Hint") text->setText("");
+    }
+    return &card;
 }
 
 }  // namespace puffapp

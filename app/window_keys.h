@@ -5,6 +5,7 @@
 
 namespace puff {
 class Scene;
+class SceneObject;
 class Input;
 }  // namespace puff
 
@@ -22,5 +23,10 @@ void closeSettings(puff::Scene& scene);
 // (never the advertisement), or, on the start panel, a press on the playfield that starts
 // the ride. False when nothing took it.
 bool pressMainButton(puff::Scene& scene, puff::Input& input);
+
+// Puts the "PAUSED" card (templates/ui/Paused) over the game, its hint line saying how to
+// play on when `byKey` (P paused it) and empty otherwise (the desktop resumes it); null when
+// the template is missing (the title bar still says so).
+puff::SceneObject* showPausedCard(puff::Scene& scene, bool byKey);
 
 }  // namespace puffapp

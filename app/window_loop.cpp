@@ -15,6 +15,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
@@ -121,11 +122,21 @@ int WindowLoop::run(puff::Engine& engine) {
     float heldScale = 1;
     bool redraw = false;
     const auto held = [&] { return pausedByKey || pausedByDesktop; };
+    puff::Ref<puff::SceneObject> pauseCard;
     const auto showPause = [&] {
         const bool any = held() || pausedBySettings;
         window.setTitle(held() ? "Puffshot (paused)" : "Puffshot");
         puff::Audio::setPaused(any);
         if (held()) input.releaseAll();
+        if (held() && !pauseCard) {
+            pauseCard = showPausedCard(engine.scene(), pausedByKey);
+            redraw = true;  // drawn once over the still game
+        } else if (!held() && pauseCard) {
+            // Hidden now, gone at the end of the next frame.
+            pauseCard->setActive(false);
+            engine.scene().destroy(*pauseCard);
+            pauseCard = {};
+        }
     };
     const auto setSettingsPause = [&](bool on) {
         if (on == pausedBySettings) return;

@@ -24,6 +24,7 @@
 #include "platform/data/assets.h"
 #include "platform/data/catalogue.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/canvas.h"
 #include "tests/render/gl_driver_leaks.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +43,13 @@ void pushWindow(SDL_WindowEventID what) {
     e.type = SDL_WINDOWEVENT;
     e.window.event = static_cast<Uint8>(what);
     SDL_PushEvent(&e);
+}
+
+// The "PAUSED" cards in the scene, shown or on their way out.
+int pausedCards(puff::Scene& scene) {
+    int n = 0;
+    for (puff::Canvas* c : scene.findAll<puff::Canvas>(true)) n += c->object().name == "Paused" ? 1 : 0;
+    return n;
 }
 
 double cpuSeconds() {
@@ -76,7 +84,7 @@ TEST(WindowKeys, EscHoldsGameTimeWhileTheSettingsAreOpenAndFocusLossAndPHoldEver
         ASSERT_TRUE(engine.loadScene(0, &error)) << error;
 
         std::atomic<long> frames{0};
-        bool openWithTimeStill = false, closedWithTimeBack = false;
+        bool openWithTimeStill = false, closedWithTimeBack = false, cardGoneAfterFocus = false;
         std::atomic<bool> heldByFocus{false}, heldByP{false};
         std::thread release;
         // From another thread, as the desktop would: wait, see that no frame ran, give it back.
@@ -92,6 +100,9 @@ TEST(WindowKeys, EscHoldsGameTimeWhileTheSettingsAreOpenAndFocusLossAndPHoldEver
             });
         };
         const puff::HookHandle script = engine.addHook(puff::Phase::FrameEnd, [&](float) {
+            // A held game redraws its still picture (and the PAUSED card) in frames of no time:
+            // only frames that move the game on count.
+            if (puff::Time::unscaledDelta() == 0) return;
             const long n = ++frames;
             if (n == 10) push(SDLK_ESCAPE);
             if (n == 20) {
@@ -103,6 +114,7 @@ TEST(WindowKeys, EscHoldsGameTimeWhileTheSettingsAreOpenAndFocusLossAndPHoldEver
                 pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
                 release = holdThenSend(heldByFocus, [] { pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED); });
             }
+            if (n == 45) cardGoneAfterFocus = pausedCards(engine.scene()) == 0;
             if (n == 70) {
                 release.join();
                 push(SDLK_p);
@@ -116,6 +128,8 @@ TEST(WindowKeys, EscHoldsGameTimeWhileTheSettingsAreOpenAndFocusLossAndPHoldEver
         EXPECT_TRUE(heldByFocus) << "frames ran while the window had lost the focus";
         EXPECT_TRUE(heldByP) << "frames ran while paused with P";
         EXPECT_EQ(frames.load(), 110) << "the run went on to its last frame after each hold";
+        EXPECT_TRUE(cardGoneAfterFocus) << "the PAUSED card stayed after the focus came back";
+        EXPECT_EQ(pausedCards(engine.scene()), 0);
     }
     puff::Prefs::close();
     window.reset();
