@@ -63,6 +63,8 @@ const std::vector<Layer>& layerTable() {
         {"game/ui", {"platform/haptics", "game/shooting"}},
         {"game/rewards", {"platform/tween", "game/ui"}},
         {"game/enemies", {"platform/ragdoll", "game/player", "game/rewards"}},
+        {"game/props", {"game/enemies"}},
+        {"game/powerups", {"game/props", "game/shop"}},
     };
     return table;
 }
