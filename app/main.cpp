@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     o.executable = argv[0];
     CLI::App app{"Puffshot — a rail shooter with syringes"};
     app.set_help_flag("-h,--help", "Show this help");
+    app.set_version_flag("--version", std::string("puffshot ") + PUFF_VERSION, "Print the version and exit");
     app.add_flag("--headless", o.headless, "Run without a window, as fast as the CPU allows");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
     app.add_option("--levels", o.levels, "Play this many levels, then exit")->check(CLI::NonNegativeNumber);
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) {  // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::string msg = e.what();

@@ -3,7 +3,7 @@
 # calls through a hook slot that the higher one fills (ServicesHooks, RunHooks,
 # ShootingHooks). docs/architecture.md shows the order; tests/architecture holds every
 # include to it.
-puff_library(puffshot_game_storage game/storage DEPS puffshot_platform_core puffshot_platform_prefs OpenSSL::Crypto)
+puff_library(puffshot_game_storage game/storage DEPS puffshot_platform_core puffshot_platform_prefs)
 target_link_libraries(puffshot_game_storage PRIVATE nlohmann_json::nlohmann_json)
 
 puff_library(puffshot_game_services game/services

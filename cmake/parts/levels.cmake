@@ -26,9 +26,13 @@ if(PUFF_LEVELS_TESTS)
 endif()
 
 file(GLOB PUFF_AUTOPLAY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/autoplay/*.cpp)
-if(PUFF_AUTOPLAY_TESTS)
+if(PUFF_AUTOPLAY_TESTS AND PUFF_TESTS)
   puff_test(autoplay_tests SOURCES ${PUFF_AUTOPLAY_TESTS} DEPS puffshot_app nlohmann_json::nlohmann_json)
   # The end-to-end cases run the executable itself.
   cmake_language(DEFER CALL add_dependencies autoplay_tests puffshot)
   target_compile_definitions(autoplay_tests PRIVATE PUFFSHOT_EXECUTABLE="$<TARGET_FILE:puffshot>")
 endif()
+
+# icongen draws packaging/icons/<size>.png, the icon that is installed in the hicolor theme.
+add_executable(icongen tools/icongen/icongen.cpp)
+target_link_libraries(icongen PRIVATE puffshot_platform_core PkgConfig::STB)

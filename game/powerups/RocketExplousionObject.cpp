@@ -1,6 +1,7 @@
 #include "game/powerups/RocketExplousionObject.h"
 
 #include "game/props/Blast.h"
+#include "platform/audio/audio.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 
@@ -21,5 +22,6 @@ void RocketExplousionObject::Babum() {
     Exploded = true;
     const BlastOutcome hit = Blast(transform().position(), Radius, AddingForce);
     PUFF_TRACE("blast", {"kind", "rocket"}, {"enemies", hit.enemies}, {"parts", hit.parts});
+    puff::playSound("burst");
     destroyObject(object(), 2);
 }

@@ -5,6 +5,7 @@
 #include "game/props/Blast.h"
 #include "game/props/PropSupport.h"
 #include "game/shooting/Bulet.h"
+#include "platform/audio/audio.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 
@@ -32,6 +33,7 @@ void TntPowerUp::Babum() {
     Exploded = true;
     const BlastOutcome hit = Blast(transform().position(), Radius, AddingForce);
     PUFF_TRACE("blast", {"kind", "tnt"}, {"enemies", hit.enemies}, {"parts", hit.parts});
+    puff::playSound("burst");
     if (FeedbackTextInformation && FeedbackText::Instance) FeedbackText::Instance->PlayBabum();
     props::ReleaseEffect(Particles.get());
     destroyObject(object());

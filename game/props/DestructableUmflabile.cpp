@@ -2,6 +2,7 @@
 
 #include "game/props/PropSupport.h"
 #include "game/shooting/Bulet.h"
+#include "platform/audio/audio.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 #include "platform/render/skinned_mesh_renderer.h"
@@ -32,6 +33,7 @@ void DestructableUmflabile::SetSkinedAndHp() {
 
 void DestructableUmflabile::Damage(Bulet& bulet, puff::Vec3, puff::Vec3) {
     PUFF_TRACE("propHit", {"kind", "inflatable"});
+    puff::playSound("prop");
     props::StickBullet(bulet, object());
     CurentHealth -= bulet.Damage;
 }
@@ -42,6 +44,7 @@ void DestructableUmflabile::Babum() {
     if (Exploded) return;
     Exploded = true;
     PUFF_TRACE("propBurst", {"kind", "inflatable"});
+    puff::playSound("burst");
     props::ReleaseEffect(Particles.get());
     if (DestructObject) destroyObject(*DestructObject);
     else destroyObject(object());

@@ -4,6 +4,7 @@
 #include "game/props/Blast.h"
 #include "game/props/PropSupport.h"
 #include "game/shooting/Bulet.h"
+#include "platform/audio/audio.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 #include "platform/render/skinned_mesh_renderer.h"
@@ -35,6 +36,7 @@ void TNT::SetSkinedAndHp() {
 
 void TNT::Damage(Bulet& bulet, puff::Vec3, puff::Vec3) {
     PUFF_TRACE("propHit", {"kind", "tnt"});
+    puff::playSound("prop");
     props::StickBullet(bulet, object());
     CurentHealth -= bulet.Damage;
 }
@@ -46,6 +48,7 @@ void TNT::Babum() {
     Exploded = true;
     const BlastOutcome hit = Blast(transform().position(), Radius, AddingForce);
     PUFF_TRACE("propBurst", {"kind", "tnt"}, {"enemies", hit.enemies}, {"parts", hit.parts});
+    puff::playSound("burst");
     if (FeedbackText::Instance) FeedbackText::Instance->PlayBabum();
     props::ReleaseEffect(Particles.get());
     destroyObject(object());

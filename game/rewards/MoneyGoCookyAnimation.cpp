@@ -4,6 +4,7 @@
 
 #include "game/storage/GamePrefs.h"
 #include "game/ui/HapticPulse.h"
+#include "platform/audio/audio.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/value_type.h"
@@ -96,8 +97,10 @@ void MoneyGoCookyAnimation::FlyCoin(const std::shared_ptr<Payout>& p, int share)
     stop.y += puff::Random.rangeInclusive(-50.0f, 100.0f);
     const float second = puff::Random.rangeInclusive(0.2f, 0.25f);
 
+    puff::playSound("coinFlight");
     auto arrive = [p, share] {
         p->credit(share);
+        puff::playSound("coinCounted");
         HapticPulse::Pulse(puff::Impact::Light);
     };
     if (!ParticleObject || !puff::Tweens::instance()) {

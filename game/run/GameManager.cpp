@@ -5,6 +5,7 @@
 #include "game/run/UIManager.h"
 #include "game/services/ClickInvoke.h"
 #include "game/storage/GamePrefs.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
@@ -84,6 +85,7 @@ void GameManager::Win() {
     IsPlaying = false;
     wasSeted = true;
     PUFF_TRACE("levelWon");
+    puff::playSound("win");
     GamePrefs::SetCurrentLevel(GamePrefs::GetCurrentLevel() + 1);
     auto showWin = [] {
         if (UIManager::Instance) UIManager::Instance->Win();
@@ -99,6 +101,7 @@ void GameManager::Lose() {
     IsPlaying = false;
     wasSeted = true;
     PUFF_TRACE("levelLost");
+    puff::playSound("lose");
     if (UIManager::Instance) UIManager::Instance->Lose();
     else puff::log::warn("Lose: there is no UIManager to show the lose panel");
     OnLose.raise();

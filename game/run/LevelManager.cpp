@@ -1,5 +1,6 @@
 #include "game/run/LevelManager.h"
 
+#include "game/run/RunHooks.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -81,6 +82,7 @@ puff::Routine LevelManager::WaitUntilFinish(int number, long request) {
     co_await puff::endOfFrame();
     if (!handle.ok()) {
         puff::log::error("Level" + std::to_string(number) + " failed to load: " + handle.error());
+        if (RunHooks::LevelLoadFailed) RunHooks::LevelLoadFailed("Level" + std::to_string(number), handle.error());
         co_return;
     }
     if (request != request_) {

@@ -6,6 +6,7 @@
 #include "game/shooting/ShootingHooks.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/log.h"
@@ -132,6 +133,7 @@ void ShootController::BulletGoFlay() {
     if (const char* kind = ShootingHooks::PowerUpKind ? ShootingHooks::PowerUpKind(*bullet) : nullptr)
         PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()}, {"powerUp", kind});
     else PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()});
+    puff::playSound("throw");
     CurentBullet = nullptr;
     invoke("PrepareCurentBullet", DelayToNext);
     WasShoted.raise();
