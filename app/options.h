@@ -24,6 +24,7 @@ struct Options {
 int runGame(const Options& o);
 int runProgressShow(const Options& o);
 int runProgressReset(const Options& o);
+int runProgressSet(const Options& o, const std::string& key, const std::string& value);
 int runValidate(const std::vector<std::string>& paths, const std::string& executable);
 
 }  // namespace puffapp

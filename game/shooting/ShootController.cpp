@@ -4,7 +4,6 @@
 #include "game/run/RunHooks.h"
 #include "game/shooting/Bulet.h"
 #include "game/shooting/ShootingHooks.h"
-#include "game/storage/GamePrefs.h"
 #include "platform/anim/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/virtual_camera.h"
@@ -129,7 +128,7 @@ void ShootController::BulletGoFlay() {
             vcam->setLookAt(&t);
         }
     bullet->Flay();
-    PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()});
+    PUFF_TRACE("throw", {"skin", CurentBulletSkin});
     CurentBullet = nullptr;
     invoke("PrepareCurentBullet", DelayToNext);
     WasShoted.raise();
@@ -146,5 +145,6 @@ void ShootController::PrepareCurentBullet() {
     copy.transform().setParent(socket, false);
     if (Bulet* old = CurentBullet.get()) scene()->destroy(old->object());
     CurentBullet = copy.get<Bulet>();
+    CurentBulletSkin = BulletSkin;
     if (!CurentBullet) puff::log::warn("the syringe template '" + Bullet->path() + "' has no Bulet on its root");
 }

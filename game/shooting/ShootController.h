@@ -35,6 +35,10 @@ public:
     puff::Ref<puff::Camera> mainCamera;
     bool UseHybrideDistance = false;
     puff::Event WasShoted;
+    // The shop skin id of the `Bullet` template (-1: the default syringe or a power-up); the
+    // skin setter sets both together. `CurentBulletSkin` is that of the syringe in the hand.
+    int BulletSkin = -1;
+    int CurentBulletSkin = -1;
 
     void PrepareCurentBullet();
     // Arms a throw at a world-space aim point.

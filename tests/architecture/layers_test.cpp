@@ -55,12 +55,12 @@ const std::vector<Layer>& layerTable() {
         {"game/run", {"platform/data", "platform/ads", "platform/ui", "game/services"}},
         {"game/shooting",
          {"platform/physics", "platform/anim", "platform/camera", "platform/ui", "platform/render", "game/run"}},
-        {"game/shop", {"platform/data", "platform/render", "game/shooting"}},
         {"game/route", {"platform/route", "platform/anim", "platform/physics", "game/shooting"}},
         {"game/camera", {"platform/camera", "game/route"}},
         {"game/player", {"platform/anim", "game/route"}},
         {"game/ui", {"platform/haptics", "game/shooting"}},
         {"game/rewards", {"platform/tween", "game/ui"}},
+        {"game/shop", {"platform/data", "platform/render", "game/shooting", "game/rewards"}},
         {"game/enemies", {"platform/ragdoll", "game/player", "game/rewards"}},
     };
     return table;
