@@ -1,5 +1,7 @@
 #include "app/autoplay.h"
 
+#include "app/autoplay_shop.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -116,6 +118,7 @@ struct Autoplay::Impl {
     puff::Rng rng;  // its own stream, apart from the game's shared one of the same seed
     puff::HookHandle hook;
     std::shared_ptr<int> token = std::make_shared<int>(0);
+    ShopBot shop{true};
 
     puff::Ref<GameManager> run;
     bool started = false;
@@ -152,6 +155,7 @@ struct Autoplay::Impl {
         if (panel == Panel::Lose) reviveTries = 0;
         panel = Panel::None;
         if (!gm || now() < readyAt) return;
+        if (!started && config.shop && shop.step([&](Vec2 at) { press(*input, at, Hold::Click); })) return;
         if (!started) return startRun(*input);
         if (gm->IsPlaying) fight(*input);
     }

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     app.add_option("--ads", o.ads, "Advertisement stand-in policy")->check(CLI::IsMember({"ready", "none", "fail"}));
     app.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG (with --frames)");
     app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    app.add_flag("--open-shop", o.openShop, "Open the shop as soon as the start panel shows (for screenshots)");
     app.add_option("--trace", o.trace, "Append one JSON line per play event to FILE")->type_name("FILE");
     app.add_option("--log-level", o.logLevel, "debug, info, warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "warn", "error", "off"}));

@@ -58,6 +58,9 @@ void ShopPageDataCammon::ClickedMoney() {
     if (locked.empty()) return;
     std::vector<int> ids;
     for (ShopItem* item : locked) ids.push_back(item->Id);
+    // The price is worked out at the press: one computed before the page was last shown
+    // (or never) must not sell a skin cheap.
+    CalculatedPrice = GetCurentPrice();
     const int winner = PayAndUnlock(CalculatedPrice, ids);
     if (winner < 0) return;
     if (AnimRandom) {
