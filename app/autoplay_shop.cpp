@@ -32,7 +32,7 @@ namespace {
 
 // Pause after each tap, real seconds of the fixed step.
 constexpr double kTapPause = 0.35;
-// Advertisement visits: every third level.
+// Advertisement visits: after every third won level.
 constexpr int kAdsEvery = 3;
 
 puff::Button* usableButton(puff::SceneObject* o) {
@@ -203,8 +203,8 @@ struct ShopBot::Impl {
         SkinEtryButton* entry = scene ? entryButton(*scene) : nullptr;
         if (!entry) return false;
         visitedRun = &run;
-        const int level = GamePrefs::GetCurrentLevel() + 1;
-        adVisit = useAds && puff::Ads::instance().isRewardedReady() && level % kAdsEvery == 0;
+        const int won = GamePrefs::GetCurrentLevel();  // levels won so far
+        adVisit = useAds && puff::Ads::instance().isRewardedReady() && won > 0 && won % kAdsEvery == 0;
         const bool affordable = entry->anim ? entry->anim->getBool("active") : entry->EnoughMoney();
         if (!affordable && !adVisit) return false;
         if (!tapOn(usableButton(&entry->object()), tap)) return false;

@@ -1,7 +1,7 @@
 // The bot's visits to the shop, through the same taps a finger gives. On the start panel,
-// when the shop button shows an affordable unlock (or, with advertisements ready, every
-// third level), it opens the shop, buys random unlocks on the common page while the coins
-// last, on advertisement visits watches the rare page's coin reward and one epic item's
+// when the shop button shows an affordable unlock (or, with advertisements ready, after
+// every third won level), it opens the shop, buys random unlocks on the common page while
+// the coins last, on advertisement visits watches the rare page's coin reward and one epic item's
 // advertisement (then buys on the rare page if that became affordable), makes sure the
 // newest unlock is the selected skin, and closes the shop.
 #pragma once

@@ -38,12 +38,12 @@ void registerAllTypes() {
     registerServicesGameTypes();
     registerRunGameTypes();
     registerShootingGameTypes();
-    registerShopGameTypes();
     registerRouteGameTypes();
     registerCameraGameTypes();
     registerPlayerGameTypes();
     registerEnemyGameTypes();
     registerRewardsGameTypes();
+    registerShopGameTypes();
     registerUiGameTypes();
 }
 

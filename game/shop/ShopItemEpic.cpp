@@ -62,5 +62,7 @@ void ShopItemEpic::OnRewardedAdsResult(bool isSuccess) {
     if (!IsLocked && IsSeted) {
         PUFF_TRACE("skinUnlocked", {"skin", Id}, {"how", "advertisement"});
         SelectSkin();
+        // As a press would: the grid moves the selection frame to this item.
+        WasClicked.raise(Id);
     }
 }

@@ -85,7 +85,8 @@ puff::TextureRef draw(const std::vector<Piece>& pieces, glm::vec4 fill) {
             }
         }
     std::string error;
-    return puff::Texture::fromPixels(kSize, kSize, std::move(px), error);
+    return puff::Texture::fromPixels(kSize, kSize, std::move(px), error,
+                                     {puff::TextureFilter::Linear, puff::TextureWrap::Clamp, true});
 }
 
 }  // namespace
