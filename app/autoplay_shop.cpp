@@ -6,6 +6,7 @@
 #include "game/rewards/MoneyGoCookyAnimation.h"
 #include "game/run/GameManager.h"
 #include "game/shop/ButonNoMoneySwither.h"
+#include "game/shop/ButtonSelection.h"
 #include "game/shop/ShopController.h"
 #include "game/shop/ShopGridConfig.h"
 #include "game/shop/ShopItem.h"
@@ -14,7 +15,6 @@
 #include "game/shop/ShopPagesData.h"
 #include "game/shop/SkinEtryButton.h"
 #include "game/shop/UnlockRandomAnim.h"
-#include "game/shop/ButtonSelection.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/ads/ads.h"
 #include "platform/anim/animator.h"
@@ -148,9 +148,7 @@ struct ShopBot::Impl {
         noteWinner(*shop);
         switch (phase) {
             case Phase::Closed:
-            case Phase::Opening:
-                phase = Phase::Common;
-                return true;
+            case Phase::Opening: phase = Phase::Common; return true;
             case Phase::Common:
                 if (buyOn(shop->PageCommon.get(), tap)) return true;
                 phase = adVisit ? Phase::RareTab : Phase::Select;

@@ -17,7 +17,7 @@ struct Options {
     std::string screenshot;  // PNG written after `frames` frames
     int frames = 0;          // frames to run (0: no limit)
     std::string logLevel = "info";
-    std::string trace;  // play trace appended here (empty: none)
+    std::string trace;      // play trace appended here (empty: none)
     bool openShop = false;  // tap the shop button as soon as it can be used (screenshots)
     std::string executable;
 };

@@ -12,9 +12,9 @@ class BulletDamageEvent;
 class MaterialButtonSetter final : public puff::Behaviour {
     PUFF_TYPE(MaterialButtonSetter)
 public:
-    puff::MaterialDesc newMaterial;             // authored
-    puff::Ref<puff::MeshRenderer> mesh;         // authored; else the one on this object
-    puff::Ref<BulletDamageEvent> EventSenter;   // authored; else the one on this object
+    puff::MaterialDesc newMaterial;            // authored
+    puff::Ref<puff::MeshRenderer> mesh;        // authored; else the one on this object
+    puff::Ref<BulletDamageEvent> EventSenter;  // authored; else the one on this object
 
     void Set();
 

@@ -18,8 +18,8 @@ void ShopGridConfig::describe(puff::Schema<ShopGridConfig>& s) {
 
 void ShopGridConfig::Set() {
     if (Syrings.size() > Items.size())
-        puff::log::warn("ShopGridConfig on '" + object().name + "': " + std::to_string(Syrings.size()) +
-                        " skins for " + std::to_string(Items.size()) + " item slots; the rest are not shown");
+        puff::log::warn("ShopGridConfig on '" + object().name + "': " + std::to_string(Syrings.size()) + " skins for " +
+                        std::to_string(Items.size()) + " item slots; the rest are not shown");
     const std::size_t n = std::min(Syrings.size(), Items.size());
     for (std::size_t p = 0; p < n; ++p) {
         ShopItem* item = Items[p].get();

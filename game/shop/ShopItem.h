@@ -15,8 +15,8 @@ public:
     using OnClicked = puff::Signal<int /*id*/>;
 
     int Id = 0;
-    puff::Ref<puff::Image> TargetImg;              // authored
-    puff::Ref<puff::SceneObject> FrameSelection;   // authored
+    puff::Ref<puff::Image> TargetImg;             // authored
+    puff::Ref<puff::SceneObject> FrameSelection;  // authored
     bool IsLocked = false;
     OnClicked WasClicked;
     puff::Color LockedColor{1, 1, 1, 1};

@@ -8,7 +8,7 @@ class MoneyGoCookyAnimation;
 class ShopPageRare final : public ShopPageDataCammon {
     PUFF_TYPE(ShopPageRare)
 public:
-    int MoneyRewardAdd = 150;                          // authored
+    int MoneyRewardAdd = 150;                         // authored
     puff::Ref<MoneyGoCookyAnimation> AnimationMoney;  // authored
 
     void GoUnlocked() override;

@@ -14,6 +14,5 @@ void ShopUIRescaller::onStart() {
 }
 
 void ShopUIRescaller::Set() {
-    if (puff::RectTransform* r = Rect.get())
-        r->setOffsetMin({r->offsetMin().x, puff::Ads::instance().bannerHeight()});
+    if (puff::RectTransform* r = Rect.get()) r->setOffsetMin({r->offsetMin().x, puff::Ads::instance().bannerHeight()});
 }

@@ -13,10 +13,10 @@ class PriceData;
 class SkinEtryButton final : public puff::Behaviour {
     PUFF_TYPE(SkinEtryButton)
 public:
-    puff::TemplateRef SkinTemplate;     // authored: the shop screen
-    puff::Ref<puff::Animator> anim;     // authored
-    puff::Ref<PriceData> CammonPrice;   // authored
-    puff::Ref<PriceData> Rare;          // authored
+    puff::TemplateRef SkinTemplate;    // authored: the shop screen
+    puff::Ref<puff::Animator> anim;    // authored
+    puff::Ref<PriceData> CammonPrice;  // authored
+    puff::Ref<PriceData> Rare;         // authored
 
     void UpdateAnimation(int hz);
     void Clicked();

@@ -10,7 +10,8 @@ int SkinUnlocks::PriceOf(const SyringaSkinData& skin) { return skin.IsAdPrice ? 
 std::vector<int> SkinUnlocks::UnlockedIds(const SyringeSkinData& catalogue) {
     std::vector<int> out;
     const std::pair<const std::vector<puff::Ref<SyringaSkinData>>*, int> pages[] = {
-        {&catalogue.CamonSkins, 0}, {&catalogue.RareSkins, SyringeSkinData::kRareIds},
+        {&catalogue.CamonSkins, 0},
+        {&catalogue.RareSkins, SyringeSkinData::kRareIds},
         {&catalogue.EpicSkins, SyringeSkinData::kEpicIds}};
     for (const auto& [page, first] : pages)
         for (int p = 0; p < static_cast<int>(page->size()); ++p)

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using puff::test::TempDir;
 
 constexpr int kPrice = 300;
-constexpr int kSkins = 40;  // ids 0..39, more than the child can buy before it is killed
+constexpr int kSkins = 40;                   // ids 0..39, more than the child can buy before it is killed
 const std::string kCredits = "testCredits";  // coin top-ups so far, written with each top-up
 
 StorageSettings salts() {

@@ -64,12 +64,18 @@ struct SetCase {
 
 TEST_F(ProgressReport, SetWritesOneValueThroughTheCheckedStoreOrRefusesIt) {
     const SetCase cases[] = {
-        {"level", "7", R"("level":7)"},        {"coins", "1200", R"("coins":1200)"},
-        {"skin", "103", R"("skin":103)"},      {"powerUp", "2", R"("powerUp":2)"},
-        {"sound", "false", R"("sound":false)"}, {"vibrate", "1", R"("vibrate":true)"},
-        {"coins", "-5", nullptr},              {"level", "-1", nullptr},
-        {"coins", "12x", nullptr},             {"skin", "", nullptr},
-        {"sound", "yes", nullptr},             {"balance", "3", nullptr},
+        {"level", "7", R"("level":7)"},
+        {"coins", "1200", R"("coins":1200)"},
+        {"skin", "103", R"("skin":103)"},
+        {"powerUp", "2", R"("powerUp":2)"},
+        {"sound", "false", R"("sound":false)"},
+        {"vibrate", "1", R"("vibrate":true)"},
+        {"coins", "-5", nullptr},
+        {"level", "-1", nullptr},
+        {"coins", "12x", nullptr},
+        {"skin", "", nullptr},
+        {"sound", "yes", nullptr},
+        {"balance", "3", nullptr},
     };
     for (const SetCase& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
