@@ -1,11 +1,8 @@
 // A game killed while it buys skins never keeps the coins of a purchase without its unlock,
 // nor an unlock without its coins: a purchase reaches the disk whole or not at all.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstring>
 
 #include "game/shop/ShopPageDataCammon.h"
 #include "game/storage/GamePrefs.h"
@@ -13,6 +10,7 @@
 #include "platform/core/random.h"
 #include "platform/prefs/prefs.h"
 #include "tests/prefs/test_files.h"
+#include "tests/storage/kill_harness.h"
 
 namespace {
 
@@ -63,37 +61,23 @@ TEST(PurchaseCrash, KilledAtRandomMomentsEveryStoredPurchaseIsWhole) {
     puff::Prefs::close();  // nothing of the parent's may be open across fork
     xPrefs::UseSalts(salts());
     puff::Rng rng(20261225);
-    int bought = 0;
+    int bought = 0, boughtInStore = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            buyForever(dir.path(), fds[1]);
-        }
-        close(fds[1]);
-        int id = 0;
-        int reported = 0;
-        // Let it buy a few, then kill it at a random moment of the next ones.
-        for (int wanted = rng.rangeInclusive(0, 4); wanted > 0 && read(fds[0], &id, sizeof id) == sizeof id; --wanted)
-            ++reported;
-        if (int us = rng.rangeInclusive(0, 1500); us > 0) usleep(static_cast<useconds_t>(us));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        while (read(fds[0], &id, sizeof id) == static_cast<ssize_t>(sizeof id)) ++reported;
-        close(fds[0]);
+        const int wanted = rng.rangeInclusive(0, 4);  // let it buy a few, then kill it mid-purchase
+        const puff::test::KilledChild child =
+            puff::test::runAndKill([&](int fd) { buyForever(dir.path(), fd); }, wanted, rng.rangeInclusive(0, 1500));
+        const int status = child.status;
         if (WIFEXITED(status) && WEXITSTATUS(status) == 5) {
             // Every skin bought: start the next round from a fresh store.
             fs::remove_all(dir.path());
             fs::create_directories(dir.path());
+            boughtInStore = 0;
             continue;
         }
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended by itself: " << status;
-        bought += reported;
+        ASSERT_TRUE(child.killed()) << "child ended by itself: " << status;
+        bought += static_cast<int>(child.reports.size());
+        boughtInStore += static_cast<int>(child.reports.size());
         if (!fs::exists(dir / "prefs.sqlite")) continue;
         ASSERT_EQ(puff::test::integrityCheck(dir / "prefs.sqlite"), "ok");
         puff::Prefs::open(dir.path());
@@ -103,6 +87,7 @@ TEST(PurchaseCrash, KilledAtRandomMomentsEveryStoredPurchaseIsWhole) {
         EXPECT_EQ(GamePrefs::GetCoins(), (credits - unlocked) * kPrice)
             << credits << " top-ups, " << unlocked << " unlocks";
         EXPECT_GE(credits, unlocked);
+        EXPECT_GE(unlocked, boughtInStore) << "a purchase that returned is on disk";
         for (int s = 0; s < kSkins; ++s) EXPECT_LE(GamePrefs::GetCurentWatchedSkin(s), 1) << "skin " << s;
         puff::Prefs::close();
     }
