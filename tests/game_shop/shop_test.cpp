@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <set>
 
+#include "game/shooting/BulletDamageEvent.h"
 #include "game/shop/ButonNoMoneySwither.h"
+#include "game/shop/MaterialButtonSetter.h"
 #include "game/shop/ButtonSelection.h"
 #include "game/shop/PriceData.h"
 #include "game/shop/ScroolHelper.h"
@@ -22,6 +24,9 @@
 #include "platform/anim/animator.h"
 #include "platform/core/scene.h"
 #include "platform/data/assets.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/texture_library.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -69,6 +74,14 @@ TEST_F(ShopPages, OpeningShowsTheCommonPageWithItsPriceAndTabAboveTheBanner) {
         EXPECT_TRUE(item->IsSeted && item->IsLocked) << item->Id;
         EXPECT_EQ(item->TargetImg->sprite().rfind("icon:", 0), 0u) << "the icon is drawn from the syringe";
     }
+    // Each icon is a picture of its own syringe.
+    std::set<std::vector<uint8_t>> pictures;
+    for (auto& item : page.GridData->Items) {
+        const puff::TextureRef t = puff::TextureLibrary::sprite(item->TargetImg->sprite());
+        ASSERT_TRUE(t) << item->TargetImg->sprite();
+        pictures.insert(t->pixels());
+    }
+    EXPECT_EQ(pictures.size(), 9u) << "nine skins, nine different icons";
     std::vector<ShopUIRescaller*> rescallers;
     shop.object().getAllInChildren(rescallers);
     ASSERT_EQ(rescallers.size(), 1u);
@@ -370,6 +383,29 @@ TEST_F(Scroller, SwipeTurnsOnePageSlowDragSnapsBackButtonsGreyAtTheEnds) {
     seconds(1);
     EXPECT_EQ(pager->curentPage, 0);
     EXPECT_FLOAT_EQ(pager->value(), 0);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ a level's hit-to-recolour object
+
+namespace {
+
+TEST_F(ShopPages, MaterialButtonSetterSwapsTheFirstMaterialWhenItsRelayFires) {
+    puff::SceneObject& target = scene().createObject("Button3D");
+    auto& mesh = target.add<puff::MeshRenderer>();
+    const puff::MaterialRef first = puff::Material::create("red", {1, 0, 0, 1});
+    const puff::MaterialRef second = puff::Material::create("trim", {0, 0, 1, 1});
+    mesh.setSharedMaterials({first, second});
+    auto& relay = target.add<BulletDamageEvent>();
+    auto& setter = target.add<MaterialButtonSetter>();
+    setter.newMaterial.color = {0, 1, 0, 1};
+    frames(2);
+    ASSERT_EQ(mesh.sharedMaterials().front(), first);
+    relay.Test();
+    ASSERT_EQ(mesh.sharedMaterials().size(), 2u);
+    EXPECT_EQ(mesh.sharedMaterials()[0]->color, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(mesh.sharedMaterials()[1], second) << "the other slots stay";
 }
 
 }  // namespace
