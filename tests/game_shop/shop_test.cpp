@@ -188,9 +188,12 @@ TEST_F(ShopPages, ClosingDuringTheRouletteStillDeliversWhatWasPaid) {
     ASSERT_TRUE(common(shop).RouletteRunning());
     std::vector<puff::Button*> buttons;
     shop.object().getAllInChildren(buttons);
+    puff::Button* back = nullptr;
     for (puff::Button* b : buttons)
         for (auto& c : b->onClick.persistent)
-            if (c.call == "ClickedBack") tap(*b);
+            if (c.call == "ClickedBack") back = b;
+    ASSERT_TRUE(back);
+    tap(*back);  // the shop and its buttons are gone after this
     frames(2);
     EXPECT_FALSE(ShopController::Instance) << "the shop closed";
     EXPECT_EQ(GamePrefs::GetCoins(), 0);
