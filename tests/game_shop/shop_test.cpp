@@ -8,8 +8,8 @@
 
 #include "game/shooting/BulletDamageEvent.h"
 #include "game/shop/ButonNoMoneySwither.h"
-#include "game/shop/MaterialButtonSetter.h"
 #include "game/shop/ButtonSelection.h"
+#include "game/shop/MaterialButtonSetter.h"
 #include "game/shop/PriceData.h"
 #include "game/shop/ScroolHelper.h"
 #include "game/shop/ShopController.h"
@@ -227,6 +227,32 @@ TEST_F(ShopPages, EpicItemCountsWatchedAdvertisementsThenUnlocksAndSelects) {
     seconds(2);
     EXPECT_EQ(GamePrefs::GetCurentWatchedSkin(1000), watched);
     EXPECT_EQ(GamePrefs::GetCurentSkin(), 1000);
+}
+
+TEST_F(ShopPages, CommonPageAdvertisementGivesARandomUnlockForFree) {
+    GamePrefs::IncreaseCoins(50);
+    ShopController& shop = openShop();
+    ShopPageDataCammon& page = common(shop);
+    std::vector<puff::Button*> buttons;
+    page.Button->getAllInChildren(buttons);
+    puff::Button* ad = nullptr;
+    for (puff::Button* b : buttons)
+        for (auto& c : b->onClick.persistent)
+            if (c.call == "ClickedAdd" && b->canBeUsed()) ad = b;
+    ASSERT_TRUE(ad);
+    tap(*ad);
+    seconds(4);
+    EXPECT_EQ(unlockedOn(0, 9), 1);
+    EXPECT_EQ(GamePrefs::GetCoins(), 50) << "no coins taken";
+    EXPECT_GE(GamePrefs::GetCurentSkin(), 0);
+    EXPECT_EQ(page.CalculatedPrice, 300) << "the unlock counts for the price";
+
+    for (int id = 0; id < 9; ++id)
+        if (GamePrefs::GetCurentWatchedSkin(id) == 0) GamePrefs::AddCurentWatchedSkin(id);
+    page.GridData->RefreshOll();
+    tap(*ad);  // every skin unlocked: nothing happens
+    seconds(4);
+    for (int id = 0; id < 9; ++id) EXPECT_EQ(GamePrefs::GetCurentWatchedSkin(id), 1) << id;
 }
 
 class ShopWithoutAds : public ShopWorld {
