@@ -52,6 +52,16 @@ int unlockedOn(int first, int count) {
     return n;
 }
 
+// The first usable button under `root` whose click calls `call`.
+puff::Button* buttonCalling(puff::SceneObject& root, const std::string& call) {
+    std::vector<puff::Button*> buttons;
+    root.getAllInChildren(buttons);
+    for (puff::Button* b : buttons)
+        for (auto& c : b->onClick.persistent)
+            if (c.call == call && b->canBeUsed()) return b;
+    return nullptr;
+}
+
 bool frameShown(ShopItem& item) { return item.FrameSelection && item.FrameSelection->activeInHierarchy(); }
 
 using ShopPages = ShopWorld;
@@ -186,12 +196,7 @@ TEST_F(ShopPages, ClosingDuringTheRouletteStillDeliversWhatWasPaid) {
     ShopController& shop = openShop();
     tap(*coinButton(common(shop)));
     ASSERT_TRUE(common(shop).RouletteRunning());
-    std::vector<puff::Button*> buttons;
-    shop.object().getAllInChildren(buttons);
-    puff::Button* back = nullptr;
-    for (puff::Button* b : buttons)
-        for (auto& c : b->onClick.persistent)
-            if (c.call == "ClickedBack") back = b;
+    puff::Button* back = buttonCalling(shop.object(), "ClickedBack");
     ASSERT_TRUE(back);
     tap(*back);  // the shop and its buttons are gone after this
     frames(2);
@@ -233,12 +238,7 @@ TEST_F(ShopPages, CommonPageAdvertisementGivesARandomUnlockForFree) {
     GamePrefs::IncreaseCoins(50);
     ShopController& shop = openShop();
     ShopPageDataCammon& page = common(shop);
-    std::vector<puff::Button*> buttons;
-    page.Button->getAllInChildren(buttons);
-    puff::Button* ad = nullptr;
-    for (puff::Button* b : buttons)
-        for (auto& c : b->onClick.persistent)
-            if (c.call == "ClickedAdd" && b->canBeUsed()) ad = b;
+    puff::Button* ad = buttonCalling(*page.Button, "ClickedAdd");
     ASSERT_TRUE(ad);
     tap(*ad);
     seconds(4);
@@ -298,12 +298,7 @@ TEST_F(ShopPages, RarePageAdvertisementPaysCoinsAndUnlocksNothing) {
     tap(*shop.PageRare->PageButton);
     auto& rare = *dynamic_cast<ShopPageDataCammon*>(shop.PageRare.get());
     EXPECT_EQ(rare.CalculatedPrice, 1000);
-    std::vector<puff::Button*> buttons;
-    rare.Button->getAllInChildren(buttons);
-    puff::Button* ad = nullptr;
-    for (puff::Button* b : buttons)
-        for (auto& c : b->onClick.persistent)
-            if (c.call == "ClickedAdd" && b->canBeUsed()) ad = b;
+    puff::Button* ad = buttonCalling(*rare.Button, "ClickedAdd");
     ASSERT_TRUE(ad);
     tap(*ad);
     seconds(4);
