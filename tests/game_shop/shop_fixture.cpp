@@ -60,6 +60,7 @@ ShopWorld::ShopWorld(puff::AdsPolicy policy) {
     fs::create_directories(dir);
     puff::StandInSettings set;
     set.policy = policy;
+    set.keepLines = true;
     ads = std::make_unique<puff::StandInAds>(set, dir);
     scopedAds = std::make_unique<puff::ScopedAds>(*ads);
     engine = std::make_unique<puff::Engine>(puff::EngineConfig{.scenes = {}, .seed = 7});

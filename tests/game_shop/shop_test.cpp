@@ -228,9 +228,15 @@ TEST_F(ShopPages, EpicItemCountsWatchedAdvertisementsThenUnlocksAndSelects) {
     EXPECT_EQ(GamePrefs::GetCurentSkin(), 1000);
     EXPECT_TRUE(frameShown(*epic));
     const int watched = GamePrefs::GetCurentWatchedSkin(1000);
+    const std::size_t logged = ads->lines().size();
     tap(epic->object());  // unlocked: selects, shows no advertisement
     seconds(2);
     EXPECT_EQ(GamePrefs::GetCurentWatchedSkin(1000), watched);
+    EXPECT_EQ(ads->lines().size(), logged);
+    int shown = 0;
+    for (const std::string& line : ads->lines())
+        shown += line.find(R"("placement":"UnlockSkinEpic1000","result":"watched")") != std::string::npos;
+    EXPECT_EQ(shown, 3) << "one placement per epic item, by its id";
     EXPECT_EQ(GamePrefs::GetCurentSkin(), 1000);
 }
 
