@@ -3,6 +3,8 @@
 #include "game/camera/register_types.h"
 #include "game/enemies/register_types.h"
 #include "game/player/register_types.h"
+#include "game/powerups/register_types.h"
+#include "game/props/register_types.h"
 #include "game/rewards/register_types.h"
 #include "game/route/register_types.h"
 #include "game/run/register_types.h"
@@ -38,12 +40,14 @@ void registerAllTypes() {
     registerServicesGameTypes();
     registerRunGameTypes();
     registerShootingGameTypes();
+    registerShopGameTypes();
     registerRouteGameTypes();
     registerCameraGameTypes();
     registerPlayerGameTypes();
     registerEnemyGameTypes();
+    registerPropsGameTypes();
+    registerPowerupsGameTypes();
     registerRewardsGameTypes();
-    registerShopGameTypes();
     registerUiGameTypes();
 }
 

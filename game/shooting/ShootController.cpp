@@ -128,7 +128,9 @@ void ShootController::BulletGoFlay() {
             vcam->setLookAt(&t);
         }
     bullet->Flay();
-    PUFF_TRACE("throw", {"skin", CurentBulletSkin});
+    if (const char* kind = ShootingHooks::PowerUpKind ? ShootingHooks::PowerUpKind(*bullet) : nullptr)
+        PUFF_TRACE("throw", {"skin", CurentBulletSkin}, {"powerUp", kind});
+    else PUFF_TRACE("throw", {"skin", CurentBulletSkin});
     CurentBullet = nullptr;
     invoke("PrepareCurentBullet", DelayToNext);
     WasShoted.raise();
@@ -145,6 +147,6 @@ void ShootController::PrepareCurentBullet() {
     copy.transform().setParent(socket, false);
     if (Bulet* old = CurentBullet.get()) scene()->destroy(old->object());
     CurentBullet = copy.get<Bulet>();
-    CurentBulletSkin = BulletSkin;
+    CurentBulletSkin = Bullet == BulletSkinTemplate ? BulletSkin : -1;
     if (!CurentBullet) puff::log::warn("the syringe template '" + Bullet->path() + "' has no Bulet on its root");
 }

@@ -65,6 +65,7 @@ void SyringeSkinSetter::Set(ShootController& controller) {
     if (entry->Template) {
         controller.Bullet = entry->Template;
         controller.BulletSkin = usesPowerUp() ? -1 : Skins->ResolvedId(GamePrefs::GetCurentSkin());
+        controller.BulletSkinTemplate = entry->Template;
     } else
         puff::log::warn("skin entry '" + entry->object().name +
                         "' names no syringe template; the shooter keeps its own");

@@ -62,6 +62,8 @@ const std::vector<Layer>& layerTable() {
         {"game/rewards", {"platform/tween", "game/ui"}},
         {"game/shop", {"platform/data", "platform/render", "game/shooting", "game/rewards"}},
         {"game/enemies", {"platform/ragdoll", "game/player", "game/rewards"}},
+        {"game/props", {"game/enemies"}},
+        {"game/powerups", {"game/props", "game/shop"}},
     };
     return table;
 }

@@ -230,13 +230,16 @@ TEST_F(BotRun, ShopsThroughTheScreenThenThrowsTheSkinItBought) {
             watched += place == "UnlockSkinRare" || place.rfind("UnlockSkinEpic", 0) == 0;
         }
     EXPECT_EQ(watched, 2) << "the rare page's reward and one epic advertisement";
-    int throws = 0;
+    // The hand throws the bought skin, but for the special syringe of every third throw.
+    int ofSkin = 0, other = 0;
     for (std::size_t i = start; i < events.size(); ++i)
         if (events[i]["event"] == "throw") {
-            EXPECT_EQ(events[i]["skin"], skin);
-            ++throws;
+            const int thrown = events[i]["skin"];
+            EXPECT_TRUE(thrown == skin || thrown == -1) << thrown;
+            (thrown == skin ? ofSkin : other) += 1;
         }
-    EXPECT_GT(throws, 0);
+    EXPECT_GT(ofSkin, 2 * other - 2) << ofSkin << " of the skin, " << other << " special";
+    EXPECT_GT(ofSkin, 0);
 
     const json p = progress(data);
     EXPECT_EQ(p["skin"], skin);

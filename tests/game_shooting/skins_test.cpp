@@ -137,6 +137,15 @@ TEST_F(Skins, ArmingPutsTheEntrysSyringeInTheHandAndPublishesItsFill) {
     EXPECT_EQ(GlobalShader::color(GlobalShader::MainColor), Vec4(1, 0.8f, 0, 0.9f));
     EXPECT_EQ(GlobalShader::texture(GlobalShader::MainTexture), TextureLibrary::texture("checker"));
     EXPECT_EQ(GamePrefs::GetCurentSkin(), 1000);
+    EXPECT_EQ(s.CurentBulletSkin, 1000);
+    // Another projectile swapped into the hand (the special syringe) is no shop skin.
+    const TemplateRef armed = s.Bullet;
+    s.Bullet = catalogue->PowerUp[0]->Template;
+    s.PrepareCurentBullet();
+    EXPECT_EQ(s.CurentBulletSkin, -1);
+    s.Bullet = armed;
+    s.PrepareCurentBullet();
+    EXPECT_EQ(s.CurentBulletSkin, 1000) << "back with the skin's own template";
 
     // The default skin names no texture: the fill goes back to plain.
     SyringeSkinSetter::SelectedSkin(-1);

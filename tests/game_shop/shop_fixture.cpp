@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "game/powerups/register_types.h"
 #include "game/rewards/register_types.h"
 #include "game/services/ClickInvoke.h"
 #include "game/services/register_types.h"
@@ -44,6 +45,8 @@ ShopWorld::ShopWorld(puff::AdsPolicy policy) {
         registerShootingGameTypes();
         registerRewardsGameTypes();
         registerShopGameTypes();
+        // The catalogue's power-up projectiles carry their power-up behaviours.
+        registerPowerupsGameTypes();
     }
     puff::Layers::resetToDefaults();
     std::array<std::string, 32> names;
