@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 #include "app/autoplay_powerups.h"
+#include "app/autoplay_shop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,7 @@ struct Autoplay::Impl {
     puff::Rng rng;  // its own stream, apart from the game's shared one of the same seed
     puff::HookHandle hook;
     std::shared_ptr<int> token = std::make_shared<int>(0);
+    ShopBot shop{true};
 
     puff::Ref<GameManager> run;
     bool started = false;
@@ -156,6 +158,7 @@ struct Autoplay::Impl {
             powerUpOffer(engine.scene(), puff::Ads::instance().isRewardedReady(), now() >= readyAt, b))
             return offerStep(b, *input);
         if (!gm || now() < readyAt) return;
+        if (!started && config.shop && shop.step([&](Vec2 at) { press(*input, at, Hold::Click); })) return;
         if (!started) return startRun(*input);
         if (gm->IsPlaying) fight(*input);
     }

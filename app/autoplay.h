@@ -4,7 +4,8 @@
 // syringes, projects that part's hit box to the screen through the main camera and holds a
 // finger there until the syringe leaves the hand, then lifts it and waits for the next one;
 // it never throws along a line that passes a character who must not be hit. On the win panel
-// it presses continue; on the lose panel it presses the revive button while a rewarded
+// it presses continue; before a run it may shop (autoplay_shop.h); on the lose panel it
+// presses the revive button while a rewarded
 // advertisement is ready, else "no thanks". Its few random choices (reaction delays) come
 // from its own generator seeded with --seed, so runs repeat exactly.
 #pragma once
@@ -20,6 +21,7 @@ namespace puffapp {
 struct AutoplayConfig {
     std::uint64_t seed = 1;
     bool fire = true;  // false: never throws (lets the enemies win; for tests of the lose panel)
+    bool shop = true;  // visits the shop before runs (see autoplay_shop.h)
 };
 
 struct AutoplayStats {

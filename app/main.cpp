@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     app.add_option("--ads", o.ads, "Advertisement stand-in policy")->check(CLI::IsMember({"ready", "none", "fail"}));
     app.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG (with --frames)");
     app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    app.add_flag("--open-shop", o.openShop, "Open the shop as soon as the start panel shows (for screenshots)");
     app.add_option("--trace", o.trace, "Append one JSON line per play event to FILE")->type_name("FILE");
     app.add_option("--log-level", o.logLevel, "debug, info, warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "warn", "error", "off"}));
@@ -34,7 +35,11 @@ int main(int argc, char** argv) {
     auto* show = progress->add_subcommand("show", "Print the progress record as JSON");
     auto* reset = progress->add_subcommand("reset", "Clear the progress record");
     reset->add_flag("--yes", resetYes, "Confirm clearing");
-    for (auto* sub : {show, reset}) sub->add_option("--data-dir", o.dataDir, "Directory of the saved progress");
+    std::string setKey, setValue;
+    auto* set = progress->add_subcommand("set", "Write one value of the progress record");
+    set->add_option("key", setKey, "level, coins, skin, powerUp, sound or vibrate")->required();
+    set->add_option("value", setValue, "A whole number, or true/false for sound and vibrate")->required();
+    for (auto* sub : {show, reset, set}) sub->add_option("--data-dir", o.dataDir, "Directory of the saved progress");
 
     try {
         app.parse(argc, argv);
@@ -51,6 +56,7 @@ int main(int argc, char** argv) {
     }
     if (*validate) return puffapp::runValidate(validatePaths, o.executable);
     if (*show) return puffapp::runProgressShow(o);
+    if (*set) return puffapp::runProgressSet(o, setKey, setValue);
     if (*reset) {
         if (!resetYes) {
             std::fprintf(stderr, "puffshot: progress reset clears the saved progress; confirm with --yes\n");

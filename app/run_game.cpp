@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/autoplay_shop.h"
 #include "app/game_sound.h"
 #include "app/game_systems.h"
 #include "app/headless_runner.h"
@@ -108,6 +109,8 @@ int runGame(const Options& o) {
     GameSystems systems(engine);
     std::unique_ptr<Autoplay> bot;
     if (o.autoplay) bot = std::make_unique<Autoplay>(engine, AutoplayConfig{.seed = o.seed});
+    puff::HookHandle shopOpener;
+    if (o.openShop) shopOpener = openShopWhenReady(engine);
     engine.setSceneLoader(puff::data::loadSceneFile);
     ads.setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
     const puff::HookHandle adsPump = puff::pumpEachFrame(engine, ads);

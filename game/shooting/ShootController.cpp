@@ -4,7 +4,6 @@
 #include "game/run/RunHooks.h"
 #include "game/shooting/Bulet.h"
 #include "game/shooting/ShootingHooks.h"
-#include "game/storage/GamePrefs.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/camera/camera.h"
@@ -131,8 +130,8 @@ void ShootController::BulletGoFlay() {
         }
     bullet->Flay();
     if (const char* kind = ShootingHooks::PowerUpKind ? ShootingHooks::PowerUpKind(*bullet) : nullptr)
-        PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()}, {"powerUp", kind});
-    else PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()});
+        PUFF_TRACE("throw", {"skin", CurentBulletSkin}, {"powerUp", kind});
+    else PUFF_TRACE("throw", {"skin", CurentBulletSkin});
     puff::playSound("throw");
     CurentBullet = nullptr;
     invoke("PrepareCurentBullet", DelayToNext);
@@ -150,5 +149,6 @@ void ShootController::PrepareCurentBullet() {
     copy.transform().setParent(socket, false);
     if (Bulet* old = CurentBullet.get()) scene()->destroy(old->object());
     CurentBullet = copy.get<Bulet>();
+    CurentBulletSkin = Bullet == BulletSkinTemplate ? BulletSkin : -1;
     if (!CurentBullet) puff::log::warn("the syringe template '" + Bullet->path() + "' has no Bulet on its root");
 }
