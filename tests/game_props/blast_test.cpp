@@ -12,8 +12,8 @@ using Props = EnemyTest;
 
 struct PopCase {
     const char* label;
-    float damage;       // one syringe
-    float popsAfter;    // seconds after the hit; negative: never
+    float damage;     // one syringe
+    float popsAfter;  // seconds after the hit; negative: never
 };
 
 class InflatablePop : public EnemyTest, public ::testing::WithParamInterface<PopCase> {};
