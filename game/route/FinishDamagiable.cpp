@@ -45,7 +45,9 @@ void FinishDamagiable::SetBulletInside(Bulet& bullet) {
 }
 
 puff::Routine FinishDamagiable::WaitBulletAnim(puff::Ref<Bulet> bullet, float damage) {
+    charging_ += damage;
     co_await puff::seconds(WaitParticleTime);
+    charging_ -= damage;
     CurentHealth -= damage;
     // A syringe destroyed meanwhile has nothing left to flow.
     if (!bullet) co_return;

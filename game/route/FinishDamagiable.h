@@ -35,6 +35,8 @@ public:
     float GetInplutValueValue() const;
     void FinishInplut();
     int syringes() const { return taken_; }
+    // Charges of stuck syringes still waiting to be counted.
+    float charging() const { return charging_; }
 
     static void describe(puff::Schema<FinishDamagiable>& s);
 
@@ -46,4 +48,5 @@ private:
     puff::Routine WaitBulletAnim(puff::Ref<Bulet> bullet, float damage);
     void full();
     int taken_ = 0;
+    float charging_ = 0;
 };

@@ -130,8 +130,8 @@ TEST_F(RouteProps, ABoatThePlayerPassesBeforeItInflatedStaysBehind) {
 struct FillCase {
     const char* label;
     float flowTime;
-    float fullAfter;   // seconds after the hit; negative: never
-    float stopsAt;     // displayed capacity left when it does not fill
+    float fullAfter;  // seconds after the hit; negative: never
+    float stopsAt;    // displayed capacity left when it does not fill
 };
 
 class FinishFill : public RouteProps, public ::testing::WithParamInterface<FillCase> {};

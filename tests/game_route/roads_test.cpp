@@ -75,7 +75,8 @@ TEST_F(Roads, TheHitSignChoosesTheRoadAndTheOtherSignSwitchesAgainOnce) {
     EXPECT_NEAR(r.follower->relPos(), 0.2f, 1e-4);
     EXPECT_TRUE(r.follower->isPlaying());
     // The road's own list is the follower's now: its second arena is the next stop.
-    ASSERT_TRUE(runUntil([&] { return r.mover->IsOnArena && r.mover->ActualArena.get() == rightRoad.OllArena[1].get(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return r.mover->IsOnArena && r.mover->ActualArena.get() == rightRoad.OllArena[1].get(); }));
 
     // The right sign fires once; the left one switches again.
     Bulet& second = syringe();
@@ -139,6 +140,14 @@ TEST_F(Roads, AJunctionJoinsTheNewRoadAtTheNearestPointAndGoesOnFromItsOwnArena)
     EXPECT_EQ(next.StartArenaIndex, 2);
     EXPECT_EQ(r.mover->CurentArena, 2);
     EXPECT_NEAR(r.follower->transform().position().z, 20, 0.5f);
+    // The junction's own arena on the new road finishes at once (it is done), and the ride
+    // goes on to the one after it.
+    // The new road's arena that lists the junction is the next stop; its own objective holds
+    // the player there, and the ride then goes on to the one after it.
+    ASSERT_TRUE(runUntil([&] { return r.mover->IsOnArena && r.mover->ActualArena.get() == next.OllArena[2].get(); }));
+    EXPECT_FALSE(r.follower->isPlaying());
+    next.OllArena[2]->Objectives[0]->ObjectiveFinish();
+    ASSERT_TRUE(runUntil([&] { return r.mover->IsOnArena && r.mover->ActualArena.get() == next.OllArena[3].get(); }));
 }
 
 TEST_F(Roads, AJunctionWithoutCalculationKeepsTheAuthoredJoin) {
