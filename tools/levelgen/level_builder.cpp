@@ -681,9 +681,9 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
         }
     }
 
-    // The finish target stands a few metres past the last stop, where the camera looks at it.
+    // The finish target stands some metres past the last stop, where the camera shows it whole.
     Stop& last = stops.back();
-    const P gate = last.pos + last.forward * 5;
+    const P gate = last.pos + last.forward * 10;
     last.keepClear.push_back(gate);
 
     Json points = Json::array();
