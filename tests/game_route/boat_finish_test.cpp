@@ -7,23 +7,14 @@
 #include "game/route/FinishDamagiable.h"
 #include "game/shooting/Bulet.h"
 #include "platform/physics/colliders.h"
-#include "platform/physics/physics_world.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/image.h"
 #include "tests/game_route/route_support.h"
 
 namespace {
 
-class RouteProps : public RouteTest {
+class RouteProps : public RoutePhysicsTest {
 protected:
-    void SetUp() override {
-        RouteTest::SetUp();
-        world = std::make_unique<puff::PhysicsWorld>(engine.get());
-    }
-    void TearDown() override {
-        world.reset();
-        RouteTest::TearDown();
-    }
     void run(float seconds) { frames(static_cast<int>(seconds * 60 + 0.5f)); }
     // A syringe; with a flow effect its flow ends and calls back.
     Bulet& syringe(float damage, bool flows = true) {
@@ -33,8 +24,6 @@ protected:
         if (flows) b.CurgeParticle = &scene().createObject("Flow", &o.transform()).add<puff::ParticleEffect>();
         return b;
     }
-
-    std::unique_ptr<puff::PhysicsWorld> world;
 };
 
 // A boat at the arena on point 1 of a road along +Z, its trigger on the road at z 12, an exit

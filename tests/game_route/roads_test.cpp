@@ -9,21 +9,12 @@
 #include "game/route/SetToNeededRoadPoint.h"
 #include "game/shooting/Bulet.h"
 #include "platform/physics/colliders.h"
-#include "platform/physics/physics_world.h"
 #include "tests/game_route/route_support.h"
 
 namespace {
 
-class Roads : public RouteTest {
+class Roads : public RoutePhysicsTest {
 protected:
-    void SetUp() override {
-        RouteTest::SetUp();
-        world = std::make_unique<puff::PhysicsWorld>(engine.get());
-    }
-    void TearDown() override {
-        world.reset();
-        RouteTest::TearDown();
-    }
 
     // A road beside the main one: `points` control points along +Z at x, 10 m apart, with an
     // arena (one plain objective) on each listed point.
@@ -43,8 +34,6 @@ protected:
     }
     RoadSign& sign(const std::string& name) { return scene().createObject(name).add<RoadSign>(); }
     Bulet& syringe() { return scene().createObject("Syringe").add<Bulet>(); }
-
-    std::unique_ptr<puff::PhysicsWorld> world;
 };
 
 TEST_F(Roads, TheHitSignChoosesTheRoadAndTheOtherSignSwitchesAgainOnce) {
