@@ -15,7 +15,6 @@ namespace {
 
 class Roads : public RoutePhysicsTest {
 protected:
-
     // A road beside the main one: `points` control points along +Z at x, 10 m apart, with an
     // arena (one plain objective) on each listed point.
     RoadInformation& road(const std::string& name, float x, int points, const std::vector<int>& arenaPoints) {

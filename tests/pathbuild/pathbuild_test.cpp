@@ -37,18 +37,18 @@ TEST_P(Raise, ThePointBetweenPlatforms) {
     expectNear(RaisedPoint(c.last, c.entry, 2, 3), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Raise,
-    ::testing::Values(
-        // Level platforms 10 m apart along +Z: 3 m back from the entry, 2 m up.
-        RaiseCase{"Level", {0, 0, 0}, {0, 0, 10}, {0, 2, 7}},
-        // A higher next platform: still back from its entry.
-        RaiseCase{"Higher", {0, 0, 0}, {0, 5, 10}, {0, 7, 10 - 3 * 10 / std::sqrt(125.0f)}},
-        // Exactly UpDistance lower: the second rule, forward from the exit.
-        RaiseCase{"ExactlyUpDistanceLower", {0, 2, 0}, {0, 0, 10}, {0, 4, 3 * 10 / std::sqrt(104.0f)}},
-        // Far lower: forward from the exit, the horizontal reach shortened by the drop.
-        RaiseCase{"FarLower", {0, 10, 0}, {0, 0, 10}, {0, 12, 3 * 10 / std::sqrt(200.0f)}}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, Raise,
+                         ::testing::Values(
+                             // Level platforms 10 m apart along +Z: 3 m back from the entry, 2 m up.
+                             RaiseCase{"Level", {0, 0, 0}, {0, 0, 10}, {0, 2, 7}},
+                             // A higher next platform: still back from its entry.
+                             RaiseCase{"Higher", {0, 0, 0}, {0, 5, 10}, {0, 7, 10 - 3 * 10 / std::sqrt(125.0f)}},
+                             // Exactly UpDistance lower: the second rule, forward from the exit.
+                             RaiseCase{
+                                 "ExactlyUpDistanceLower", {0, 2, 0}, {0, 0, 10}, {0, 4, 3 * 10 / std::sqrt(104.0f)}},
+                             // Far lower: forward from the exit, the horizontal reach shortened by the drop.
+                             RaiseCase{"FarLower", {0, 10, 0}, {0, 0, 10}, {0, 12, 3 * 10 / std::sqrt(200.0f)}}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(PathBuilders, OnALiveSceneTheyCrossEachPlatformAndListTheArenasByName) {
     puff::Engine engine;
@@ -114,7 +114,8 @@ std::vector<Vec3> pointsOf(const json& level) {
     std::vector<Vec3> out;
     const json& route = level["children"][0];
     const Vec3 origin(route["position"][0], route["position"][1], route["position"][2]);
-    for (auto& p : route["children"]) out.push_back(origin + Vec3(p["position"][0], p["position"][1], p["position"][2]));
+    for (auto& p : route["children"])
+        out.push_back(origin + Vec3(p["position"][0], p["position"][1], p["position"][2]));
     return out;
 }
 
@@ -128,8 +129,8 @@ TEST(PathBuildTool, TheArenaBuilderReplacesTheStartPointAndFillsTheFollowersList
         << error;
     const json level = json::parse(r.text);
     const std::vector<Vec3> got = pointsOf(level);
-    const std::vector<Vec3> want = {{0, 0, 0}, {0, 0, 4}, {0, 2, 11}, {0, 0, 14}, {0, 0, 18}, {0, 2, 25},
-                                    {0, 0, 28}, {0, 0, 32}};
+    const std::vector<Vec3> want = {{0, 0, 0},  {0, 0, 4},  {0, 2, 11}, {0, 0, 14},
+                                    {0, 0, 18}, {0, 2, 25}, {0, 0, 28}, {0, 0, 32}};
     ASSERT_EQ(got.size(), want.size()) << r.text;
     for (std::size_t i = 0; i < want.size(); ++i) expectNear(got[i], want[i]);
     EXPECT_EQ(level["children"][0]["children"][0]["name"], "Point1") << "the start point went";

@@ -251,8 +251,7 @@ struct Builder {
         }
         (*target)["Objectives"] = list;
         const std::string who = ctrl->json->value("name", ctrl->json->value("id", std::string("controller")));
-        changes.push_back(who + ": MovingController.Objectives = " +
-                          (names.empty() ? "(none)" : names));
+        changes.push_back(who + ": MovingController.Objectives = " + (names.empty() ? "(none)" : names));
         return true;
     }
 };
