@@ -1,4 +1,5 @@
 #include "app/autoplay.h"
+#include "app/autoplay_powerups.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +153,9 @@ struct Autoplay::Impl {
         if (ui && activeIn(ui->WinUI)) return panelStep(Panel::Win, *ui->WinUI, *input);
         if (panel == Panel::Lose) reviveTries = 0;
         panel = Panel::None;
+        if (puff::Button* b = nullptr;
+            powerUpOffer(engine.scene(), puff::Ads::instance().isRewardedReady(), now() >= readyAt, b))
+            return offerStep(b, *input);
         if (!gm || now() < readyAt) return;
         if (!started) return startRun(*input);
         if (gm->IsPlaying) fight(*input);
@@ -239,6 +243,14 @@ struct Autoplay::Impl {
         if (!rt) return;
         press(input, rt->screenRect().center(), Hold::Click);
         readyAt = now() + 1.0;
+    }
+
+    // The power-up offer before the run: one press at a time, after a moment to look.
+    void offerStep(puff::Button* b, puff::Input& input) {
+        auto* rt = b ? b->object().get<puff::RectTransform>() : nullptr;
+        if (!rt || now() < readyAt) return;
+        press(input, rt->screenRect().center(), Hold::Click);
+        readyAt = now() + 0.8;
     }
 
     static std::vector<puff::Button*> usableButtons(puff::SceneObject& root) {
@@ -460,6 +472,8 @@ struct Autoplay::Impl {
         // The one that can strike first goes first.
         std::stable_sort(targets.begin(), targets.end(),
                          [](const Target& a, const Target& b) { return a.untilInReach < b.untilInReach; });
+        // A blast goes where it reaches the most enemies.
+        if (const float r = blastInHand(shooter); r > 0) rankForBlast(targets, r, [](Target& t) { return t.enemy; });
 
         // First a part that kills, in plain view and not at point-blank range (such throws
         // tend to glance off the body); then point-blank; then any part of a live enemy.

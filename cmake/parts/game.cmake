@@ -51,10 +51,16 @@ puff_library(puffshot_game_props game/props
   DEPS puffshot_platform_core puffshot_platform_physics puffshot_platform_render puffshot_game_shooting
        puffshot_game_route puffshot_game_rewards puffshot_game_enemies)
 
+puff_library(puffshot_game_powerups game/powerups
+  DEPS puffshot_platform_core puffshot_platform_ads puffshot_platform_anim puffshot_platform_physics
+       puffshot_platform_render puffshot_platform_tween puffshot_platform_ui puffshot_game_storage
+       puffshot_game_services puffshot_game_shooting puffshot_game_shop puffshot_game_rewards
+       puffshot_game_enemies puffshot_game_props)
+
 # Every game library, for the app and the tools that register all of them.
 set(PUFF_GAME_LIBS
   puffshot_game_storage puffshot_game_services puffshot_game_run puffshot_game_shooting puffshot_game_shop
   puffshot_game_route puffshot_game_camera puffshot_game_player puffshot_game_ui puffshot_game_rewards
-  puffshot_game_enemies puffshot_game_props)
+  puffshot_game_enemies puffshot_game_props puffshot_game_powerups)
 
 puff_test(run_tests SOURCES tests/run/run_spine_test.cpp DEPS puffshot_game_run nlohmann_json::nlohmann_json)

@@ -39,7 +39,11 @@ void GameManager::onStart() {
     puff::Trace::setLevel(GamePrefs::GetCurrentLevel() + 1);
     wasSeted = false;
     IsPlaying = true;
-    levelIsComplited();
+    // Every run ends by clearing its power-up (win, loss, restart), so one still stored here
+    // was paid for in a run the game was closed in: it serves this run of the same level.
+    if (const int held = GamePrefs::GetCurentPowerUp(); held >= 0)
+        puff::log::info("the power-up " + std::to_string(held) + " of an unfinished run is kept for this one");
+    else levelIsComplited();
     if (LevelManager::Instance) {
         LevelManager::Instance->OnLoaded.add([self = puff::Ref<GameManager>(this)] {
             if (self) self->StartGameWaithing();

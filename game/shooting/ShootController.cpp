@@ -129,7 +129,9 @@ void ShootController::BulletGoFlay() {
             vcam->setLookAt(&t);
         }
     bullet->Flay();
-    PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()});
+    if (const char* kind = ShootingHooks::PowerUpKind ? ShootingHooks::PowerUpKind(*bullet) : nullptr)
+        PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()}, {"powerUp", kind});
+    else PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()});
     CurentBullet = nullptr;
     invoke("PrepareCurentBullet", DelayToNext);
     WasShoted.raise();

@@ -63,6 +63,7 @@ const std::vector<Layer>& layerTable() {
         {"game/rewards", {"platform/tween", "game/ui"}},
         {"game/enemies", {"platform/ragdoll", "game/player", "game/rewards"}},
         {"game/props", {"game/enemies"}},
+        {"game/powerups", {"game/props", "game/shop"}},
     };
     return table;
 }

@@ -749,6 +749,17 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
     if (!pieces.empty()) children.push_back(Json{{"name", "RoutePieces"}, {"children", pieces}});
     children.push_back(instance("templates/level/FinishTarget", gate, yawOf(last.forward), "win"));
     children.push_back(scenery(route, stops, theme, ground, rng));
+    if (!plan.powerUp.empty()) {
+        // The offer screen opens when the level is placed, on this level's stored number
+        // (the player's level minus one): for an advertisement, or free.
+        const int stored = plan.level - 1;
+        const bool free = plan.powerUp == "free";
+        Json offer{{"NeededToSetAtLevel", free ? Json::array() : Json::array({stored})},
+                   {"FreeLevel", free ? stored : -1},
+                   {"Screen", Json{{"asset", "templates/ui/PowerUpOffer"}}}};
+        children.push_back(Json{{"name", "PowerUpOffer"},
+                                {"components", Json::array({Json{{"type", "PowerUpUIStarted"}, {"fields", offer}}})}});
+    }
     level["children"] = children;
     out.text = layoutJson(level);
     return out;

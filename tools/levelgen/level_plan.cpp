@@ -124,14 +124,17 @@ struct Reader {
     bool level(const json& l, const std::string& path, const Plans& plans, LevelPlan& out) {
         if (!keys(l, path,
                   {"level", "handmade", "seed", "theme", "route", "ride", "speed", "health", "pressure", "arenas",
-                   "comment"}))
+                   "powerUp", "comment"}))
             return false;
         if (!l.contains("level")) return fail(path, "a level needs its \"level\" number");
         if (!get(l, "level", path, out.level) || !get(l, "handmade", path, out.handmade) ||
             !get(l, "seed", path, out.seed) || !get(l, "theme", path, out.theme) || !get(l, "route", path, out.route) ||
             !get(l, "ride", path, out.ride) || !get(l, "speed", path, out.speed) ||
-            !get(l, "health", path, out.health) || !get(l, "pressure", path, out.pressure))
+            !get(l, "health", path, out.health) || !get(l, "pressure", path, out.pressure) ||
+            !get(l, "powerUp", path, out.powerUp))
             return false;
+        if (!out.powerUp.empty() && out.powerUp != "ads" && out.powerUp != "free")
+            return fail(path + "/powerUp", "expected \"ads\" or \"free\"");
         if (out.level < 1) return fail(path + "/level", "levels count from 1");
         if (out.seed == 0) out.seed = 7919u * static_cast<unsigned>(out.level);
         if (out.handmade) return true;

@@ -49,6 +49,8 @@ struct LevelPlan {
     // default, rising from 0.05 on level 1 to 0.5 on level 30).
     float pressure = -1;
     std::vector<ArenaPlan> arenas;  // riding order; the win arena follows the last
+    // A power-up offered before the run: "ads" (for a rewarded advertisement), "free", or none.
+    std::string powerUp;
 };
 
 struct Plans {
