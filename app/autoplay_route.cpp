@@ -47,7 +47,7 @@ std::vector<puff::Vec3> routeAims(MovingArena& arena) {
             o->object().getAllInChildren(targets, false);
             // Each syringe at another spot of the target: one stuck where the next would go
             // turns it away.
-            static constexpr puff::Vec3 kSpots[] = {{0, 0, 0},      {0.2f, 0.15f, 0}, {-0.2f, 0.15f, 0},
+            static constexpr puff::Vec3 kSpots[] = {{0, 0, 0},         {0.2f, 0.15f, 0},   {-0.2f, 0.15f, 0},
                                                     {0.15f, -0.2f, 0}, {-0.15f, -0.2f, 0}, {0, 0.25f, 0}};
             for (FinishDamagiable* t : targets)
                 // Enough syringes stuck: the rest fills on its own, and a throw still under
