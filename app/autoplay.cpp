@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay_route.h"
 #include "game/enemies/CharacterPartController.h"
 #include "game/enemies/DamagiablePart.h"
 #include "game/enemies/Enemy.h"
@@ -333,7 +334,8 @@ struct Autoplay::Impl {
             readyAt = now() + rng.range(0.15, 0.4);
             return;
         }
-        if (!config.fire) return;
+        // A bot holding its fire still fills the finish target, or a revived run could not end.
+        if (!config.fire && !wantsFinishThrow(arena)) return;
         ShootController* shooter = ShootController::Instance.get();
         if (!shooter || !shooter->CurentBullet) return;
         Shot shot;
@@ -504,6 +506,14 @@ struct Autoplay::Impl {
                             return true;
                         }
                     }
+        // The route's pieces: a fork's sign, a boat, a piggy bank, the finish target.
+        for (const Vec3& aim : routeAims(arena)) {
+            Vec2 pixel;
+            if (onScreen(aim, *cam, pixel) && clearOfHostages(hand, aim)) {
+                out = {pixel, {}};
+                return true;
+            }
+        }
         // Objectives that want a throw, wherever it goes.
         for (auto& o : arena.Objectives) {
             auto* s = dynamic_cast<ShootObjective*>(o.get());

@@ -87,20 +87,33 @@ struct Reader {
 
     bool arena(const json& a, const std::string& path, ArenaPlan& out) {
         if (!keys(a, path,
-                  {"difficulty", "enemies", "kinds", "target", "hostage", "distance", "delay", "ad", "comment"}))
+                  {"difficulty", "enemies", "kinds", "target", "hostage", "distance", "delay", "ad", "props", "piggy",
+                   "geyser", "speed", "boat", "fork", "comment"}))
             return false;
         float lo = 0, hi = 0;
         if (!get(a, "difficulty", path, out.difficulty) || !names(a, "kinds", path, out.kinds) ||
             !get(a, "target", path, out.target) || !get(a, "hostage", path, out.hostage) ||
             !range(a, "distance", path, out.nearest, out.farthest) || !get(a, "delay", path, out.delay) ||
-            !get(a, "ad", path, out.interstitial) || !range(a, "enemies", path, lo, hi))
+            !get(a, "ad", path, out.interstitial) || !range(a, "enemies", path, lo, hi) ||
+            !names(a, "props", path, out.props) || !get(a, "piggy", path, out.piggy) ||
+            !get(a, "geyser", path, out.geyser) || !get(a, "speed", path, out.speed) ||
+            !get(a, "boat", path, out.boat) || !get(a, "fork", path, out.fork))
             return false;
+        static const std::set<std::string> propKinds{"balloon", "tnt", "shield"};
+        for (std::size_t i = 0; i < out.props.size(); ++i)
+            if (!propKinds.count(out.props[i]))
+                return fail(path + "/props/" + std::to_string(i), "expected balloon, tnt or shield");
+        if (out.speed < 0) return fail(path + "/speed", "expected a positive riding speed");
         out.minEnemies = static_cast<int>(lo);
         out.maxEnemies = static_cast<int>(hi);
         if (out.minEnemies < 0 || out.maxEnemies > 8) return fail(path + "/enemies", "between 0 and 8 enemies");
         if (!a.contains("enemies") && !out.kinds.empty())
             out.minEnemies = out.maxEnemies = static_cast<int>(out.kinds.size());
-        if (out.maxEnemies == 0 && !out.target) return fail(path, "an arena needs enemies or a target");
+        if ((out.boat || out.fork) && (out.maxEnemies > 0 || out.target || out.piggy || out.boat == out.fork))
+            return fail(path, "a boat or a fork stands alone at its stop");
+        if (out.maxEnemies == 0 && !out.target && !out.piggy && !out.boat && !out.fork)
+            return fail(path, "an arena needs enemies or a target (or a piggy bank, a boat or a fork)");
+        if (out.geyser && out.maxEnemies == 0) return fail(path + "/geyser", "a geyser stands under an enemy");
         if (out.hostage && out.maxEnemies == 0)
             return fail(path + "/hostage", "a character to spare stands among enemies");
         if (out.nearest < 5) return fail(path + "/distance", "enemies stand at least 5 m ahead");

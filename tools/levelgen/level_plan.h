@@ -18,6 +18,13 @@ struct ArenaPlan {
     float nearest = 10, farthest = 14;  // where enemies stand, metres ahead of the stop
     float delay = 1;                    // seconds between the last kill and the ride going on
     bool interstitial = true;           // an advertisement when the arena is cleared
+    // Route pieces.
+    std::vector<std::string> props;  // beside the enemies: "balloon", "tnt", "shield"
+    bool piggy = false;              // a piggy bank full of coins to burst (an objective)
+    bool geyser = false;             // a trap under the first enemy, set off as the player rides up
+    float speed = 0;                 // the riding speed from this stop on (0: unchanged)
+    bool boat = false;               // water ahead: a deflated boat to shoot, which carries the player across
+    bool fork = false;               // two signed roads: a longer one past a piggy bank, and the main one
 };
 
 struct ThemePlan {
