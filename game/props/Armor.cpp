@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/shooting/Bulet.h"
+#include "platform/audio/audio.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 
@@ -17,6 +18,7 @@ void Armor::describe(puff::Schema<Armor>& s) {
 }
 
 void Armor::Damage(Bulet& bulet, puff::Vec3, puff::Vec3) {
+    puff::playSound("prop");
     PUFF_TRACE("propHit", {"kind", "armor"});
     bulet.CanDamage = false;
     if (DestroyOnShoot) SetDead();

@@ -3,6 +3,7 @@
 #include "game/props/PropSupport.h"
 #include "game/rewards/InGameMoneyHelper.h"
 #include "game/shooting/Bulet.h"
+#include "platform/audio/audio.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
@@ -23,6 +24,7 @@ void PiggyCoinBonus::describe(puff::Schema<PiggyCoinBonus>& s) {
 }
 
 void PiggyCoinBonus::Damage(Bulet& bulet, puff::Vec3, puff::Vec3) {
+    puff::playSound("prop");
     PUFF_TRACE("propHit", {"kind", "piggy"});
     props::StickBullet(bulet, object());
     IsHided = true;

@@ -6,6 +6,7 @@
 #include "game/route/MovingController.h"
 #include "game/shooting/Bulet.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 #include "platform/physics/collider.h"
@@ -30,6 +31,7 @@ void Boat::IsOnThisArena() { IsActiveToDamage = true; }
 
 void Boat::Damage(Bulet& bulet, puff::Vec3, puff::Vec3) {
     if (!IsActiveToDamage) return;
+    puff::playSound("boat");
     bulet.DisableBulletFisics();
     if (!WasDamaged) SetToInflare();
 }
@@ -73,6 +75,7 @@ void Boat::onTriggerEnter(puff::Collider& other) {
 }
 
 void Boat::SetInside(MovingController& controller) {
+    puff::playSound("boat");
     Used = true;
     transform().setParent(&controller.transform(), true);
     PUFF_TRACE("boatBoarded");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/shooting/Bulet.h"
+#include "platform/audio/audio.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
@@ -37,6 +38,7 @@ void FinishDamagiable::onStart() { CurentHealth = CurentSlowHealth = MaxHealth; 
 void FinishDamagiable::Damage(Bulet& bulet, puff::Vec3, puff::Vec3) { SetBulletInside(bulet); }
 
 void FinishDamagiable::SetBulletInside(Bulet& bullet) {
+    puff::playSound("finishFill");
     ++taken_;
     bullet.transform().setParent(&transform(), true);
     bullet.DisableBulletFisics();

@@ -2,6 +2,7 @@
 
 #include "game/shooting/Bulet.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 
@@ -12,6 +13,7 @@ void RoadSign::describe(puff::Schema<RoadSign>& s) {
 }
 
 void RoadSign::Damage(Bulet& bulet, puff::Vec3, puff::Vec3) {
+    puff::playSound("prop");
     if (WasDamaged) return;
     PUFF_TRACE("propHit", {"kind", "sign"});
     bulet.transform().setParent(&transform(), true);
