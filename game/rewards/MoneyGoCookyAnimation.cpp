@@ -67,10 +67,13 @@ puff::Routine MoneyGoCookyAnimation::PlayAnimations(std::shared_ptr<Payout> p, O
     const Split split = SplitAmount(p->value);
     if (split.count == 0) {
         co_await puff::nextFrame();
+        // Disabling this behaviour alone settles the payout but leaves the routine running:
+        // credit only what is still open, so the amount is never paid twice.
+        const int rest = p->closed ? 0 : p->value - p->credited;
         p->credited = p->value;
         p->closed = true;
-        AnimationMoneyIsFinish(split.rest, finish);
         std::erase(payouts_, p);
+        AnimationMoneyIsFinish(rest, finish);
         co_return;
     }
     for (int i = 0; i < split.count; ++i) {
@@ -79,7 +82,7 @@ puff::Routine MoneyGoCookyAnimation::PlayAnimations(std::shared_ptr<Payout> p, O
     }
     co_await puff::seconds(static_cast<float>(split.count) * 0.05f + 0.4f);
     // Coins still in the air (a slowed flight) are paid with the remainder.
-    const int rest = p->value - p->credited;
+    const int rest = p->closed ? 0 : p->value - p->credited;
     p->credited = p->value;
     p->closed = true;
     std::erase(payouts_, p);

@@ -274,3 +274,20 @@ TEST_F(WinPayout, SmallAndNegativeAmountsAreCreditedWholeAfterAFrame) {
     EXPECT_EQ(GamePrefs::GetCoins(), 4);
     EXPECT_EQ(finished, 2);
 }
+
+// Disabling only the paying behaviour settles its payouts at once, but its routines go on:
+// neither the one-frame wait of a small amount nor the rest of a flight may pay again.
+TEST_F(WinPayout, DisabledPayingBehaviourPaysEachAmountOnce) {
+    for (int amount : {3, 4, 40, 123}) {
+        Restart(AdsPolicy::Ready);
+        auto& flight = *win->MoneyMoveAnimationSimple;
+        int finished = 0;
+        flight.PlayAnimation(amount, [&] { ++finished; });
+        engine->runFrames(amount < 5 ? 0 : 5);
+        flight.setEnabled(false);
+        EXPECT_EQ(GamePrefs::GetCoins(), amount) << amount << ": what was left is paid at once";
+        engine->runFrames(200);
+        EXPECT_EQ(GamePrefs::GetCoins(), amount) << amount << ": nothing is paid twice";
+        EXPECT_LE(finished, 1) << amount;
+    }
+}
