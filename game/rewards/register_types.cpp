@@ -2,7 +2,9 @@
 
 #include "game/rewards/InGameMoneyHelper.h"
 #include "game/rewards/MoneyEarnedAndKills.h"
+#include "game/rewards/MoneyGoAnimation.h"
 #include "game/rewards/MoneyGoCookyAnimation.h"
+#include "game/rewards/MoneyGoCookyChangedScale.h"
 #include "game/rewards/MoneyText.h"
 #include "game/rewards/MultiplerArrowAnimation.h"
 #include "game/rewards/OfflineOnlineButtonClicked.h"
@@ -13,6 +15,7 @@ void registerRewardsGameTypes() {
     for (const puff::TypeInfo* t :
          {&InGameMoneyHelper::staticType(), &MoneyText::staticType(), &MoneyEarnedAndKills::staticType(),
           &OfflineOnlineButtonClicked::staticType(), &MultiplerArrowAnimation::staticType(),
-          &MoneyGoCookyAnimation::staticType(), &WinMultipler::staticType()})
+          &MoneyGoCookyAnimation::staticType(), &MoneyGoCookyChangedScale::staticType(),
+          &MoneyGoAnimation::staticType(), &WinMultipler::staticType()})
         puff::TypeRegistry::add(*t);
 }
