@@ -40,7 +40,7 @@ puff_library(puffshot_game_ui game/ui
 
 puff_library(puffshot_game_rewards game/rewards
   DEPS puffshot_platform_core puffshot_platform_ads puffshot_platform_ui puffshot_platform_tween
-       puffshot_game_storage puffshot_game_services puffshot_game_ui)
+       puffshot_game_storage puffshot_game_services puffshot_game_run puffshot_game_ui)
 
 puff_library(puffshot_game_enemies game/enemies
   DEPS puffshot_platform_core puffshot_platform_physics puffshot_platform_ragdoll puffshot_platform_anim

@@ -1,6 +1,9 @@
 #include "game/rewards/register_types.h"
 
 #include "game/rewards/InGameMoneyHelper.h"
+#include "game/rewards/LiderBoardItems.h"
+#include "game/rewards/LiderboardManager.h"
+#include "game/rewards/LiderboardNiksData.h"
 #include "game/rewards/MoneyEarnedAndKills.h"
 #include "game/rewards/MoneyGoAnimation.h"
 #include "game/rewards/MoneyGoCookyAnimation.h"
@@ -16,6 +19,7 @@ void registerRewardsGameTypes() {
          {&InGameMoneyHelper::staticType(), &MoneyText::staticType(), &MoneyEarnedAndKills::staticType(),
           &OfflineOnlineButtonClicked::staticType(), &MultiplerArrowAnimation::staticType(),
           &MoneyGoCookyAnimation::staticType(), &MoneyGoCookyChangedScale::staticType(),
-          &MoneyGoAnimation::staticType(), &WinMultipler::staticType()})
+          &MoneyGoAnimation::staticType(), &WinMultipler::staticType(), &LiderboardManager::staticType(),
+          &LiderBoardItems::staticType(), &LiderboardNiksData::staticType(), &LiderboardAnimationMove::staticType()})
         puff::TypeRegistry::add(*t);
 }
