@@ -47,6 +47,8 @@ public:
     virtual void overlayWatch() = 0;
     virtual void overlaySkip() = 0;
     virtual void overlayClose() = 0;
+    // The rate-us window's own buttons: "rate" or "later" (what overlayClose answers).
+    virtual void answerRateUs(std::string_view answer) = 0;
     // Whether a banner strip is to be drawn at the bottom (bannerHeight() tall).
     virtual bool bannerShown() const = 0;
 
