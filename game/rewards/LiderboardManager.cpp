@@ -151,6 +151,7 @@ puff::Routine LiderboardManager::AnimationMove() {
             .setTarget(&player->object());
     }
     player->PlayParticles();
+    co_await puff::seconds(0.2f + 0.2f + 0.2f + 0.23f + 0.2f + 0.25f);
     settled_ = true;
 }
 

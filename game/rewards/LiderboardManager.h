@@ -38,7 +38,7 @@ public:
     void LookToFackePointAtMid(float position, float pointy);
     void PLayAnimation();
     void ClickedRestart();
-    // The climb and the bounce are over.
+    // The climb, the pause and the bounce are over.
     bool Settled() const { return settled_; }
 
     static void describe(puff::Schema<LiderboardManager>& s);

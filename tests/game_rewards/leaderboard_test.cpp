@@ -156,8 +156,7 @@ TEST_F(Leaderboard, ThePlayersRowClimbsFromItsSeatToTheDrawnPlace) {
     EXPECT_FALSE(board->Settled());
 
     GamePrefs::IncreaseCoins(50);  // the payout lands during the climb
-    engine->runFrames(150);
-    EXPECT_TRUE(board->Settled());
+    engine->runFrames(100);  // the climb (1 s) and the pause (0.5 s)
     EXPECT_EQ(player->RangText->text(), LiderBoardItems::ConvertRanking(row(up).Ranking));
     EXPECT_EQ(player->Money, 250) << "the coin figure ends at the stored coins";
     const Vec3 seat = row(up).transform().position();
@@ -165,7 +164,9 @@ TEST_F(Leaderboard, ThePlayersRowClimbsFromItsSeatToTheDrawnPlace) {
     EXPECT_NEAR(content->transform().localPosition().y, -64 + (up * 100 + 50), 1e-3f);
     EXPECT_TRUE(spark->activeSelf()) << "the row sparkles";
     EXPECT_EQ(spark->transform().parent(), player->transform().parent());
-    engine->runFrames(120);
+    EXPECT_FALSE(board->Settled()) << "still bouncing";
+    engine->runFrames(90);
+    EXPECT_TRUE(board->Settled());
     EXPECT_NEAR(player->transform().localScale().x, 1.0f, 1e-4f) << "the bounce ends at full size";
 }
 
