@@ -13,7 +13,7 @@ bool ResultsBot::holds() {
     if (overlay && overlay->overlayState().kind == puff::OverlayKind::RateUs) {
         const double now = puff::Time::realtime();
         if (rateUsSeenAt_ < 0) rateUsSeenAt_ = now;
-        if (now - rateUsSeenAt_ >= 0.5) {
+        if (now - rateUsSeenAt_ >= 1.2) {
             overlay->answerRateUs("rate");
             ++answers_;
             rateUsSeenAt_ = -1;
