@@ -2,6 +2,7 @@
 
 #include "game/camera/register_types.h"
 #include "game/enemies/register_types.h"
+#include "game/look/register_types.h"
 #include "game/player/register_types.h"
 #include "game/rewards/register_types.h"
 #include "game/route/register_types.h"
@@ -45,6 +46,7 @@ void registerAllTypes() {
     registerEnemyGameTypes();
     registerRewardsGameTypes();
     registerUiGameTypes();
+    registerLookGameTypes();
 }
 
 }  // namespace puffapp

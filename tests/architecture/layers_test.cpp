@@ -62,6 +62,7 @@ const std::vector<Layer>& layerTable() {
         {"game/ui", {"platform/haptics", "game/shooting"}},
         {"game/rewards", {"platform/tween", "game/ui"}},
         {"game/enemies", {"platform/ragdoll", "game/player", "game/rewards"}},
+        {"game/look", {"platform/render", "game/enemies"}},
     };
     return table;
 }
