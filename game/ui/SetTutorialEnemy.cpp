@@ -37,9 +37,11 @@ void SetTutorialEnemy::onStart() {
         });
 }
 
-void SetTutorialEnemy::Set(puff::SceneObject* transf) {
-    if (!transf || !Hint) return;
-    puff::SceneObject& h = object().scene()->instantiate(*Hint, &transf->transform());
+void SetTutorialEnemy::Set(puff::Object* transf) {
+    puff::SceneObject* on = dynamic_cast<puff::SceneObject*>(transf);
+    if (auto* c = dynamic_cast<puff::Component*>(transf)) on = &c->object();
+    if (!on || !Hint) return;
+    puff::SceneObject& h = object().scene()->instantiate(*Hint, &on->transform());
     h.transform().setLocalPosition(Padding);
     Created = &h;
     PUFF_TRACE("hintShown", {"hint", h.name});

@@ -12,7 +12,8 @@ public:
     bool NeedToSet = true;
     puff::Ref<puff::SceneObject> Created;
 
-    void Set(puff::SceneObject* transf);
+    // transf: the object to carry the hint, or a component on it (an enemy, in data).
+    void Set(puff::Object* transf);
     void Unset();
 
     static void describe(puff::Schema<SetTutorialEnemy>& s);

@@ -65,8 +65,10 @@ struct Reader {
     }
 
     bool theme(const json& t, const std::string& path, ThemePlan& out) {
-        if (!keys(t, path, {"ground", "road", "sky", "near", "far", "fences", "clouds", "comment"})) return false;
+        if (!keys(t, path, {"ground", "road", "house", "sky", "near", "far", "fences", "clouds", "comment"}))
+            return false;
         if (!get(t, "ground", path, out.ground) || !get(t, "road", path, out.road) ||
+            !get(t, "house", path, out.house) ||
             !names(t, "near", path, out.near) || !names(t, "far", path, out.far) ||
             !get(t, "fences", path, out.fences) || !get(t, "clouds", path, out.clouds))
             return false;
@@ -111,13 +113,14 @@ struct Reader {
     bool level(const json& l, const std::string& path, const Plans& plans, LevelPlan& out) {
         if (!keys(l, path,
                   {"level", "handmade", "seed", "theme", "route", "ride", "speed", "health", "pressure", "arenas",
-                   "comment"}))
+                   "hints", "comment"}))
             return false;
         if (!l.contains("level")) return fail(path, "a level needs its \"level\" number");
         if (!get(l, "level", path, out.level) || !get(l, "handmade", path, out.handmade) ||
             !get(l, "seed", path, out.seed) || !get(l, "theme", path, out.theme) || !get(l, "route", path, out.route) ||
             !get(l, "ride", path, out.ride) || !get(l, "speed", path, out.speed) ||
-            !get(l, "health", path, out.health) || !get(l, "pressure", path, out.pressure))
+            !get(l, "health", path, out.health) || !get(l, "pressure", path, out.pressure) ||
+            !get(l, "hints", path, out.hints))
             return false;
         if (out.level < 1) return fail(path + "/level", "levels count from 1");
         if (out.seed == 0) out.seed = 7919u * static_cast<unsigned>(out.level);
@@ -166,7 +169,10 @@ bool readPlans(const std::string& file, Plans& out, std::string& error) {
         ok = r.fail("/themes", "expected an object of themes");
     if (ok)
         for (auto it = j["themes"].begin(); ok && it != j["themes"].end(); ++it)
+        {
+            plans.themes[it.key()].name = it.key();
             ok = r.theme(it.value(), "/themes/" + it.key(), plans.themes[it.key()]);
+        }
     if (ok && (!j.contains("levels") || !j["levels"].is_array())) ok = r.fail("/levels", "expected a list of levels");
     std::set<int> seen;
     for (std::size_t i = 0; ok && i < j["levels"].size(); ++i) {

@@ -20,8 +20,12 @@ struct ArenaPlan {
     bool interstitial = true;           // an advertisement when the arena is cleared
 };
 
+// A group of levels that look alike: in the level it becomes the colour scheme of that name
+// (ground, road and house colours, the sky), applied when the level starts.
 struct ThemePlan {
+    std::string name;
     std::string ground, road;
+    std::string house = "#ffe2b8";  // the walls of the houses
     std::vector<std::pair<float, std::string>> sky;  // gradient keys, bottom to top
     std::vector<std::string> near;                   // scenery templates beside the road
     std::vector<std::string> far;                    // scenery further out
@@ -42,6 +46,9 @@ struct LevelPlan {
     // default, rising from 0.05 on level 1 to 0.5 on level 30).
     float pressure = -1;
     std::vector<ArenaPlan> arenas;  // riding order; the win arena follows the last
+    // Tutorial hints at the first arena, gone at the first press: over its target board, or
+    // on its first enemy.
+    bool hints = false;
 };
 
 struct Plans {
