@@ -56,7 +56,13 @@ void ColorSchemeSetter::Set() {
     for (puff::SkyGradient* sky : scene.findAll<puff::SkyGradient>()) sky->setGradient(data->CameraGradient);
     for (const MaterianChangRuntime& change : data->MaterialsRuntime) {
         // Shared materials: every object drawn with one changes, until it is reloaded.
-        if (puff::MaterialRef m = puff::MaterialLibrary::find(change.mat)) m->color = change.newColor.vec();
+        puff::MaterialRef m = puff::MaterialLibrary::find(change.mat);
+        if (!m) {
+            // Not drawn yet: the renderers that name it make it as they describe it.
+            for (puff::Renderer* r : scene.findAll<puff::Renderer>(true))
+                if (r->material == change.mat && (m = r->sharedMaterial())) break;
+        }
+        if (m) m->color = change.newColor.vec();
         else puff::log::warn("colour scheme " + data->object().name + ": no material named " + change.mat);
     }
 }
