@@ -23,10 +23,14 @@ float sample(const std::vector<K>& keys, float t, F value, float none) {
 
 puff::Color KeyedGradient::evaluate(float t) const {
     puff::Color c;
-    c.r = sample(colorKeys, t, [](const puff::GradientKey& k) { return k.color.r; }, 1.0f);
-    c.g = sample(colorKeys, t, [](const puff::GradientKey& k) { return k.color.g; }, 1.0f);
-    c.b = sample(colorKeys, t, [](const puff::GradientKey& k) { return k.color.b; }, 1.0f);
-    c.a = sample(alphaKeys, t, [](const AlphaKey& k) { return k.alpha; }, 1.0f);
+    c.r = sample(
+        colorKeys, t, [](const puff::GradientKey& k) { return k.color.r; }, 1.0f);
+    c.g = sample(
+        colorKeys, t, [](const puff::GradientKey& k) { return k.color.g; }, 1.0f);
+    c.b = sample(
+        colorKeys, t, [](const puff::GradientKey& k) { return k.color.b; }, 1.0f);
+    c.a = sample(
+        alphaKeys, t, [](const AlphaKey& k) { return k.alpha; }, 1.0f);
     return c;
 }
 

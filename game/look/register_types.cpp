@@ -5,10 +5,9 @@
 #include "platform/core/schema.h"
 
 void registerLookGameTypes() {
-    for (const puff::TypeInfo* t : {&ColorSchemeData::staticType(), &ColorSetterMaterial::staticType(),
-                                    &ColorSetterCameraGradient::staticType(), &ColorSchemeSetter::staticType(),
-                                    &SimpleSetter::staticType(), &UpdateMaterialChange::staticType(),
-                                    &GlobalTextureSetterTest::staticType(), &ParticleDestroy::staticType(),
-                                    &TimeDelayedEvent::staticType()})
+    for (const puff::TypeInfo* t :
+         {&ColorSchemeData::staticType(), &ColorSetterMaterial::staticType(), &ColorSetterCameraGradient::staticType(),
+          &ColorSchemeSetter::staticType(), &SimpleSetter::staticType(), &UpdateMaterialChange::staticType(),
+          &GlobalTextureSetterTest::staticType(), &ParticleDestroy::staticType(), &TimeDelayedEvent::staticType()})
         puff::TypeRegistry::add(*t);
 }

@@ -75,7 +75,8 @@ puff::Routine MoneyGoAnimation::PlayAnimationMoney(std::shared_ptr<Payout> p) {
             puff::SceneObject& c = object().scene()->instantiate(*MoneyTemplate, &transform());
             c.transform().setPosition(spawn);
             const puff::Vec3 at = point->transform().position();
-            if (puff::Tweens::instance()) puff::moveTo(c.transform(), at, travel(spawn, at, GoSpeedToMovepoint)).setTarget(&c);
+            if (puff::Tweens::instance())
+                puff::moveTo(c.transform(), at, travel(spawn, at, GoSpeedToMovepoint)).setTarget(&c);
             coins.emplace_back(&c);
         } else {
             coins.emplace_back();

@@ -83,5 +83,7 @@ void TestRateUs::ShowPrivicySetting() {
 }
 
 void TestRateUs::ShowButton() { puff::Ads::instance().showRateUsButton(); }
-void TestRateUs::ShowPupUp() { puff::Ads::instance().showRateUsPopup([] {}); }
+void TestRateUs::ShowPupUp() {
+    puff::Ads::instance().showRateUsPopup([] {});
+}
 void TestRateUs::ShowDirectory() { puff::log::debug(puff::Ads::instance().consentType()); }

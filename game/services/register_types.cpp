@@ -7,8 +7,9 @@
 #include "platform/core/schema.h"
 
 void registerServicesGameTypes() {
-    for (const puff::TypeInfo* t : {&ClickInvoke::staticType(), &AdsController::staticType(),
-                                    &ImpresionSents::staticType(), &AdNotReadyClicked::staticType(),
-                                    &RateUsSettings::staticType(), &CeckRateUs::staticType(), &TestRateUs::staticType()})
+    for (const puff::TypeInfo* t :
+         {&ClickInvoke::staticType(), &AdsController::staticType(), &ImpresionSents::staticType(),
+          &AdNotReadyClicked::staticType(), &RateUsSettings::staticType(), &CeckRateUs::staticType(),
+          &TestRateUs::staticType()})
         puff::TypeRegistry::add(*t);
 }

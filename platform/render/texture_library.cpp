@@ -204,7 +204,7 @@ TextureRef TextureLibrary::generated(std::string_view name) {
                 case 0: c = p.y > 0.33f ? c0 : p.y > -0.33f ? c1 : c2; break;  // three bands across
                 case 1: c = p.x < -0.33f ? c0 : p.x < 0.33f ? c1 : c2; break;  // three bands down
                 case 2: c = (std::abs(p.x + 0.2f) < 0.16f || std::abs(p.y) < 0.16f) ? c1 : c0; break;  // cross
-                default: c = glm::length(p) < 0.45f ? c1 : c0; break;  // disc
+                default: c = glm::length(p) < 0.45f ? c1 : c0; break;                                  // disc
             }
             return glm::vec4(c, 1.0f);
         });

@@ -26,9 +26,14 @@ using namespace puff;
 namespace fs = std::filesystem;
 
 TEST(LeaderboardRank, TextsGroupThousands) {
-    for (auto [n, text] : std::vector<std::pair<int, std::string>>{
-             {0, "0"}, {999, "999"}, {1000, "1000"}, {1001, "1,001"}, {1005, "1,005"}, {1050, "1,050"},
-             {10010, "10,010"}, {12345, "12,345"}}) {
+    for (auto [n, text] : std::vector<std::pair<int, std::string>>{{0, "0"},
+                                                                   {999, "999"},
+                                                                   {1000, "1000"},
+                                                                   {1001, "1,001"},
+                                                                   {1005, "1,005"},
+                                                                   {1050, "1,050"},
+                                                                   {10010, "10,010"},
+                                                                   {12345, "12,345"}}) {
         EXPECT_EQ(LiderBoardItems::ConvertRanking(n), text) << n;
     }
 }
@@ -156,7 +161,7 @@ TEST_F(Leaderboard, ThePlayersRowClimbsFromItsSeatToTheDrawnPlace) {
     EXPECT_FALSE(board->Settled());
 
     GamePrefs::IncreaseCoins(50);  // the payout lands during the climb
-    engine->runFrames(100);  // the climb (1 s) and the pause (0.5 s)
+    engine->runFrames(100);        // the climb (1 s) and the pause (0.5 s)
     EXPECT_EQ(player->RangText->text(), LiderBoardItems::ConvertRanking(row(up).Ranking));
     EXPECT_EQ(player->Money, 250) << "the coin figure ends at the stored coins";
     const Vec3 seat = row(up).transform().position();

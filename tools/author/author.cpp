@@ -100,8 +100,8 @@ Report setParts(json& target) {
         for (int i = 0; i < colliders; ++i) {
             const std::string part = freshId(name + "Part");
             o["components"].push_back(json{{"type", "DamagiablePart"}, {"id", part}});
-            o["components"].push_back(
-                json{{"type", "CharacterPartController"}, {"fields", json{{"Parts", json::array({json{{"ref", part}}})}}}});
+            o["components"].push_back(json{{"type", "CharacterPartController"},
+                                           {"fields", json{{"Parts", json::array({json{{"ref", part}}})}}}});
             r.lines.push_back("added DamagiablePart " + part + " and its CharacterPartController to " + name);
             ++r.changes;
         }

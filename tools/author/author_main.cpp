@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     }
     if ((cmd == "count-rigs" || cmd == "count-part-controllers") && args.size() == 2) {
         if (!read(args[1], a)) return 1;
-        std::printf("Finded %d\n", author::countWithComponent(a, cmd == "count-rigs" ? "Puppet" : "CharacterPartController"));
+        std::printf("Finded %d\n",
+                    author::countWithComponent(a, cmd == "count-rigs" ? "Puppet" : "CharacterPartController"));
         return 0;
     }
     return usage();

@@ -379,15 +379,17 @@ Json skyGradient(const ThemePlan& theme) {
 // The theme as the level's colour scheme: the sky, the house walls and the shared ground and
 // road materials, set when the level starts.
 Json colourScheme(const ThemePlan& theme) {
-    Json data{{"CameraGradient", skyGradient(theme)},
-              {"BGHouseMat", Json{{"material", "HouseWalls-" + theme.name}, {"color", theme.house}, {"shading", "flat"}}},
-              {"MaterialsRuntime", Json::array({Json{{"mat", "Ground"}, {"newColor", theme.ground}},
-                                                Json{{"mat", "Road"}, {"newColor", theme.road}}})}};
-    return Json{{"name", theme.name},
-                {"comment", "the colour scheme of the " + theme.name + " levels"},
-                {"components", Json::array({Json{{"type", "ColorSchemeData"}, {"id", "scheme"}, {"fields", data}},
-                                            Json{{"type", "ColorSchemeSetter"},
-                                                 {"fields", Json{{"curentData", refTo("scheme")}}}}})}};
+    Json data{
+        {"CameraGradient", skyGradient(theme)},
+        {"BGHouseMat", Json{{"material", "HouseWalls-" + theme.name}, {"color", theme.house}, {"shading", "flat"}}},
+        {"MaterialsRuntime", Json::array({Json{{"mat", "Ground"}, {"newColor", theme.ground}},
+                                          Json{{"mat", "Road"}, {"newColor", theme.road}}})}};
+    return Json{
+        {"name", theme.name},
+        {"comment", "the colour scheme of the " + theme.name + " levels"},
+        {"components",
+         Json::array({Json{{"type", "ColorSchemeData"}, {"id", "scheme"}, {"fields", data}},
+                      Json{{"type", "ColorSchemeSetter"}, {"fields", Json{{"curentData", refTo("scheme")}}}}})}};
 }
 
 // Hints at the first arena until the first press: a marker over its target board, else one
@@ -409,20 +411,22 @@ Json tutorialHints(const LevelPlan& plan, const Json& crowds) {
         Json marker{{"template", "templates/level/TutorialHint"}, {"id", "hintMarker"}};
         Json p = board.is_null() ? Json::array({0, 0, 8}) : board["position"];
         marker["position"] = Json::array({p[0], 3.2, p[2]});
-        holder["components"] =
-            Json::array({Json{{"type", "SetTutorialSpecialObject"}, {"fields", Json{{"Object", refTo("hintMarker")}}}}});
+        holder["components"] = Json::array(
+            {Json{{"type", "SetTutorialSpecialObject"}, {"fields", Json{{"Object", refTo("hintMarker")}}}}});
         holder["children"] = Json::array({marker});
         return holder;
     }
     holder["components"] = Json::array(
-        {Json{{"type", "SetTutorialEnemy"},
-              {"id", "enemyHint"},
-              {"fields", Json{{"Hint", Json{{"asset", "templates/level/TutorialHint"}}}, {"Padding", vec3(0, 2.6, 0)}}}},
+        {Json{
+             {"type", "SetTutorialEnemy"},
+             {"id", "enemyHint"},
+             {"fields", Json{{"Hint", Json{{"asset", "templates/level/TutorialHint"}}}, {"Padding", vec3(0, 2.6, 0)}}}},
          Json{{"type", "TimeDelayedEvent"},
-              {"fields", Json{{"StartOnPlay", true},
-                              {"OnDelayFinish", Json::array({Json{{"target", "enemyHint"},
-                                                                  {"call", "Set"},
-                                                                  {"arg", refTo(firstEnemy["id"].get<std::string>())}}})}}}}});
+              {"fields",
+               Json{{"StartOnPlay", true},
+                    {"OnDelayFinish", Json::array({Json{{"target", "enemyHint"},
+                                                        {"call", "Set"},
+                                                        {"arg", refTo(firstEnemy["id"].get<std::string>())}}})}}}}});
     return holder;
 }
 

@@ -68,8 +68,7 @@ struct Reader {
         if (!keys(t, path, {"ground", "road", "house", "sky", "near", "far", "fences", "clouds", "comment"}))
             return false;
         if (!get(t, "ground", path, out.ground) || !get(t, "road", path, out.road) ||
-            !get(t, "house", path, out.house) ||
-            !names(t, "near", path, out.near) || !names(t, "far", path, out.far) ||
+            !get(t, "house", path, out.house) || !names(t, "near", path, out.near) || !names(t, "far", path, out.far) ||
             !get(t, "fences", path, out.fences) || !get(t, "clouds", path, out.clouds))
             return false;
         if (out.ground.empty() || out.road.empty()) return fail(path, "a theme needs \"ground\" and \"road\" colours");
@@ -168,8 +167,7 @@ bool readPlans(const std::string& file, Plans& out, std::string& error) {
     if (ok && (!j.contains("themes") || !j["themes"].is_object()))
         ok = r.fail("/themes", "expected an object of themes");
     if (ok)
-        for (auto it = j["themes"].begin(); ok && it != j["themes"].end(); ++it)
-        {
+        for (auto it = j["themes"].begin(); ok && it != j["themes"].end(); ++it) {
             plans.themes[it.key()].name = it.key();
             ok = r.theme(it.value(), "/themes/" + it.key(), plans.themes[it.key()]);
         }

@@ -25,7 +25,7 @@ struct ArenaPlan {
 struct ThemePlan {
     std::string name;
     std::string ground, road;
-    std::string house = "#ffe2b8";  // the walls of the houses
+    std::string house = "#ffe2b8";                   // the walls of the houses
     std::vector<std::pair<float, std::string>> sky;  // gradient keys, bottom to top
     std::vector<std::string> near;                   // scenery templates beside the road
     std::vector<std::string> far;                    // scenery further out
