@@ -9,8 +9,47 @@
 #include "platform/core/routine.h"
 #include "platform/render/material.h"
 
+namespace puff {
+class SkinnedMeshRenderer;
+}
 class EnemyPartVisualInflare;
 class EnemyVisualMultipleInflare;
+
+// How far the finish target is filled, |1 − CurentSlowHealth / MaxHealth| over its displayed
+// health, and whether it still takes syringes (IsAlive): read through the target's authored
+// fields, so the look needs nothing of the route's code. False when `finish` has no such
+// fields.
+bool FinishFill(const puff::Behaviour* finish, bool& alive, float& value);
+
+// Blend shape 0 of `skin` follows the finish target's fill from StartValue to FinishValue
+// while the target lives; it keeps its last weight after.
+class SetBlendShapeGm final : public puff::Behaviour {
+    PUFF_TYPE(SetBlendShapeGm)
+public:
+    puff::Ref<puff::Behaviour> Finish;  // the FinishDamagiable
+    float StartValue = 100;
+    float FinishValue = 0;
+    puff::Ref<puff::SkinnedMeshRenderer> skin;
+
+    static void describe(puff::Schema<SetBlendShapeGm>& s);
+
+protected:
+    void onFrame() override;
+};
+
+// Its object moves from StartPoint to FinishPoint with the finish target's fill while the
+// target lives; it stays where it is after.
+class SetPositionGm final : public puff::Behaviour {
+    PUFF_TYPE(SetPositionGm)
+public:
+    puff::Ref<puff::Behaviour> Finish;  // the FinishDamagiable
+    puff::Ref<puff::SceneObject> StartPoint, FinishPoint;
+
+    static void describe(puff::Schema<SetPositionGm>& s);
+
+protected:
+    void onFrame() override;
+};
 
 // Gives the skinned mesh on its object a material of its own and drives its "_Change" with
 // how far the part is swollen (|NeededValueInflare / MaxInflare|) every physics tick.

@@ -7,7 +7,8 @@
 void registerLookGameTypes() {
     for (const puff::TypeInfo* t :
          {&ColorSchemeData::staticType(), &ColorSetterMaterial::staticType(), &ColorSetterCameraGradient::staticType(),
-          &ColorSchemeSetter::staticType(), &SimpleSetter::staticType(), &UpdateMaterialChange::staticType(),
-          &GlobalTextureSetterTest::staticType(), &ParticleDestroy::staticType(), &TimeDelayedEvent::staticType()})
+          &ColorSchemeSetter::staticType(), &SetBlendShapeGm::staticType(), &SetPositionGm::staticType(),
+          &SimpleSetter::staticType(), &UpdateMaterialChange::staticType(), &GlobalTextureSetterTest::staticType(),
+          &ParticleDestroy::staticType(), &TimeDelayedEvent::staticType()})
         puff::TypeRegistry::add(*t);
 }

@@ -11,6 +11,7 @@
 #include "game/look/UtilGradient.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/core/value_type.h"
 #include "platform/render/global_shader.h"
 #include "platform/render/material_library.h"
 #include "platform/render/mesh_renderer.h"
@@ -18,6 +19,21 @@
 #include "platform/render/sky_gradient.h"
 
 using namespace puff;
+
+// Stands in for the finish target: the fields its schema gives the look helpers.
+class FakeFinish final : public Behaviour {
+    PUFF_TYPE(FakeFinish)
+public:
+    float MaxHealth = 100;
+    float CurentSlowHealth = 100;
+    bool IsAlive = true;
+    static void describe(Schema<FakeFinish>& s) {
+        s.field("MaxHealth", &FakeFinish::MaxHealth)
+            .field("CurentSlowHealth", &FakeFinish::CurentSlowHealth)
+            .field("IsAlive", &FakeFinish::IsAlive);
+    }
+};
+PUFF_DEFINE(FakeFinish, Behaviour)
 
 namespace {
 
@@ -88,6 +104,44 @@ TEST_F(Look, SchemeGoesOnMarkedObjectsTheSkyAndListedMaterials) {
         EXPECT_EQ(road.sharedMaterial()->color, hex(0xf2dcc6).vec());
         EXPECT_EQ(MaterialLibrary::find("Road"), road.sharedMaterial()) << "shared: every user changes";
     }
+}
+
+TEST_F(Look, FinishHelpersFollowTheFillAndStayOnceItIsFull) {
+    auto& finish = scene().createObject("Finish").add<FakeFinish>();
+    auto& skin = scene().createObject("Target").add<SkinnedMeshRenderer>();
+    skin.blendShapeWeights = {0};
+    auto& shape = skin.object().add<SetBlendShapeGm>();
+    shape.Finish = Ref<Behaviour>(&finish);
+    shape.skin = Ref<SkinnedMeshRenderer>(&skin);
+    auto& a = scene().createObject("A");
+    auto& b = scene().createObject("B");
+    b.transform().setPosition({0, 10, 0});
+    auto& mover = scene().createObject("Marker").add<SetPositionGm>();
+    mover.Finish = Ref<Behaviour>(&finish);
+    mover.StartPoint = Ref<SceneObject>(&a);
+    mover.FinishPoint = Ref<SceneObject>(&b);
+    auto& unrelated = scene().createObject("Other").add<ParticleDestroy>();
+    auto& idle = scene().createObject("Idle").add<SetPositionGm>();
+    idle.Finish = Ref<Behaviour>(&unrelated);
+    idle.StartPoint = Ref<SceneObject>(&a);
+    idle.FinishPoint = Ref<SceneObject>(&b);
+    idle.transform().setPosition({5, 5, 5});
+
+    struct Case {
+        float shown, weight, height;
+    };
+    for (const Case c : {Case{100, 100, 0}, Case{75, 75, 2.5f}, Case{20, 20, 8}, Case{-10, 0, 10}}) {
+        finish.CurentSlowHealth = c.shown;
+        engine->runFrames(1);
+        EXPECT_NEAR(skin.blendShapeWeight(0), c.weight, 1e-3f) << c.shown;
+        EXPECT_NEAR(mover.transform().position().y, c.height, 1e-3f) << c.shown;
+    }
+    finish.CurentSlowHealth = 60;
+    finish.IsAlive = false;  // full: both keep their last values
+    engine->runFrames(2);
+    EXPECT_NEAR(skin.blendShapeWeight(0), 0, 1e-3f);
+    EXPECT_NEAR(mover.transform().position().y, 10, 1e-3f);
+    EXPECT_NEAR(idle.transform().position().x, 5, 1e-3f) << "a target without the fill fields moves nothing";
 }
 
 TEST(UtilGradient, BlendsAtTheCollectedKeyTimes) {
