@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 #include "app/autoplay_powerups.h"
+#include "app/autoplay_results.h"
 #include "app/autoplay_shop.h"
 
 #include <algorithm>
@@ -136,6 +137,7 @@ struct Autoplay::Impl {
     puff::Ref<Bulet> inHand;  // the syringe ready when the finger went down
     puff::Ref<CharacterPartController> aimedAt;
     std::vector<Throw> throws;
+    ResultsBot results;  // the rate-us window and the leaderboard
 
     Impl(puff::Engine& e, AutoplayConfig c) : engine(e), config(c), rng(c.seed ^ 0x5DEECE66DULL) {}
 
@@ -150,6 +152,7 @@ struct Autoplay::Impl {
         if (hold != Hold::None) return keepOrLift(*input);
         // An advertisement holds the game: hands off until it closes.
         if (puff::Time::scale() == 0) return;
+        if (results.holds()) return;
         UIManager* ui = UIManager::Instance.get();
         if (ui && activeIn(ui->LoseUI)) return panelStep(Panel::Lose, *ui->LoseUI, *input);
         if (ui && activeIn(ui->WinUI)) return panelStep(Panel::Win, *ui->WinUI, *input);

@@ -2,6 +2,7 @@
 
 #include "game/camera/register_types.h"
 #include "game/enemies/register_types.h"
+#include "game/look/register_types.h"
 #include "game/player/register_types.h"
 #include "game/powerups/register_types.h"
 #include "game/props/register_types.h"
@@ -49,6 +50,7 @@ void registerAllTypes() {
     registerPowerupsGameTypes();
     registerRewardsGameTypes();
     registerUiGameTypes();
+    registerLookGameTypes();
 }
 
 }  // namespace puffapp

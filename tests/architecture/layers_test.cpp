@@ -65,6 +65,7 @@ const std::vector<Layer>& layerTable() {
         {"game/enemies", {"platform/ragdoll", "game/player", "game/rewards"}},
         {"game/props", {"game/enemies"}},
         {"game/powerups", {"game/props", "game/shop"}},
+        {"game/look", {"platform/render", "game/enemies"}},
     };
     return table;
 }

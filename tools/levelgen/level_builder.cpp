@@ -380,7 +380,7 @@ Json arenaComponent(const std::string& id, const Json& objectives, const ArenaPl
 }
 
 // Straight road pieces along the curve: a new piece starts wherever the direction turns.
-Json road(const Route& r, const ThemePlan& theme) {
+Json road(const Route& r) {
     Json tiles = Json::array();
     const auto& s = r.samples;
     std::size_t start = 0;
@@ -391,7 +391,6 @@ Json road(const Route& r, const ThemePlan& theme) {
         Json o = instance("templates/level/RoadTile", (a + b) * 0.5, yawOf(b - a));
         o["position"] = at((a + b) * 0.5, 0.02);
         o["scale"] = vec3(1, 1, (len + 0.6) / 4);
-        if (theme.road != "#efe2c6") o["overrides"] = Json{{"MeshRenderer", Json{{"color", theme.road}}}};
         tiles.push_back(o);
     };
     for (std::size_t i = 1; i < s.size(); ++i) {
@@ -499,6 +498,60 @@ Json skyGradient(const ThemePlan& theme) {
     Json g = Json::array();
     for (auto& [t, colour] : theme.sky) g.push_back(Json::array({t, colour}));
     return g;
+}
+
+// The theme as the level's colour scheme: the sky, the house walls and the shared ground and
+// road materials, set when the level starts.
+Json colourScheme(const ThemePlan& theme) {
+    Json data{
+        {"CameraGradient", skyGradient(theme)},
+        {"BGHouseMat", Json{{"material", "HouseWalls-" + theme.name}, {"color", theme.house}, {"shading", "flat"}}},
+        {"MaterialsRuntime", Json::array({Json{{"mat", "Ground"}, {"newColor", theme.ground}},
+                                          Json{{"mat", "Road"}, {"newColor", theme.road}}})}};
+    return Json{
+        {"name", theme.name},
+        {"comment", "the colour scheme of the " + theme.name + " levels"},
+        {"components",
+         Json::array({Json{{"type", "ColorSchemeData"}, {"id", "scheme"}, {"fields", data}},
+                      Json{{"type", "ColorSchemeSetter"}, {"fields", Json{{"curentData", refTo("scheme")}}}}})}};
+}
+
+// Hints at the first arena until the first press: a marker over its target board, else one
+// put on its first enemy when the level starts.
+Json tutorialHints(const LevelPlan& plan, const Json& crowds) {
+    Json holder{{"name", "Tutorial"}, {"comment", "hints of the first levels, gone at the first press"}};
+    const bool target = !plan.arenas.empty() && plan.arenas.front().target;
+    Json firstEnemy;
+    if (!crowds.empty())
+        for (const Json& o : crowds[0]["children"])
+            if (o.value("template", "").rfind("templates/enemies/", 0) == 0) {
+                firstEnemy = o;
+                break;
+            }
+    if (target || firstEnemy.is_null()) {
+        Json board;
+        for (const Json& o : crowds[0]["children"])
+            if (o.value("template", "") == "templates/level/ShootTarget") board = o;
+        Json marker{{"template", "templates/level/TutorialHint"}, {"id", "hintMarker"}};
+        Json p = board.is_null() ? Json::array({0, 0, 8}) : board["position"];
+        marker["position"] = Json::array({p[0], 3.2, p[2]});
+        holder["components"] = Json::array(
+            {Json{{"type", "SetTutorialSpecialObject"}, {"fields", Json{{"Object", refTo("hintMarker")}}}}});
+        holder["children"] = Json::array({marker});
+        return holder;
+    }
+    holder["components"] = Json::array(
+        {Json{
+             {"type", "SetTutorialEnemy"},
+             {"id", "enemyHint"},
+             {"fields", Json{{"Hint", Json{{"asset", "templates/level/TutorialHint"}}}, {"Padding", vec3(0, 2.6, 0)}}}},
+         Json{{"type", "TimeDelayedEvent"},
+              {"fields",
+               Json{{"StartOnPlay", true},
+                    {"OnDelayFinish", Json::array({Json{{"target", "enemyHint"},
+                                                        {"call", "Set"},
+                                                        {"arg", refTo(firstEnemy["id"].get<std::string>())}}})}}}}});
+    return holder;
 }
 
 }  // namespace
@@ -615,7 +668,7 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
             detour.points = {s.pos, mid - rightOf(midFwd) * 9, joinAt.pos};
             curveThrough(detour);
             gOtherRoads.insert(gOtherRoads.end(), detour.samples.begin(), detour.samples.end());
-            Json roadTiles = road(detour, theme);
+            Json roadTiles = road(detour);
             roadTiles["name"] = "Detour" + k1 + "Road";
             pieces.push_back(roadTiles);
             // The piggy bank waits ahead of the detour's middle stop.
@@ -725,9 +778,10 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
              {"components", Json::array({Json{{"type", "BoxCollider"}, {"fields", Json{{"size", size}}}},
                                          Json{{"type", "MeshRenderer"},
                                               {"fields", Json{{"mesh", Json{{"shape", "box"}, {"size", size}}},
+                                                              {"material", "Ground"},
                                                               {"color", theme.ground},
                                                               {"shading", "flat"}}}}})}});
-    children.push_back(road(route, theme));
+    children.push_back(road(route));
     children.push_back(Json{{"name", "Route"},
                             {"id", "route"},
                             {"components", Json::array({Json{{"type", "RoutePath"}}})},
@@ -741,7 +795,6 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
     overrides["PathFollower"] = Json{{"route", refTo("route")}, {"speed", plan.speed}};
     overrides["MovingController"] = Json{{"Objectives", arenaRefs}};
     if (plan.health != 200) overrides["Player"] = Json{{"CurentHealth", plan.health}};
-    if (!theme.sky.empty()) overrides["CameraRig:SkyGradient"] = Json{{"gradient", skyGradient(theme)}};
     player["overrides"] = overrides;
     children.push_back(player);
 
@@ -760,6 +813,8 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
         children.push_back(Json{{"name", "PowerUpOffer"},
                                 {"components", Json::array({Json{{"type", "PowerUpUIStarted"}, {"fields", offer}}})}});
     }
+    children.push_back(colourScheme(theme));
+    if (plan.hints) children.push_back(tutorialHints(plan, crowds));
     level["children"] = children;
     out.text = layoutJson(level);
     return out;

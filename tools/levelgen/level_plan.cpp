@@ -65,9 +65,10 @@ struct Reader {
     }
 
     bool theme(const json& t, const std::string& path, ThemePlan& out) {
-        if (!keys(t, path, {"ground", "road", "sky", "near", "far", "fences", "clouds", "comment"})) return false;
+        if (!keys(t, path, {"ground", "road", "house", "sky", "near", "far", "fences", "clouds", "comment"}))
+            return false;
         if (!get(t, "ground", path, out.ground) || !get(t, "road", path, out.road) ||
-            !names(t, "near", path, out.near) || !names(t, "far", path, out.far) ||
+            !get(t, "house", path, out.house) || !names(t, "near", path, out.near) || !names(t, "far", path, out.far) ||
             !get(t, "fences", path, out.fences) || !get(t, "clouds", path, out.clouds))
             return false;
         if (out.ground.empty() || out.road.empty()) return fail(path, "a theme needs \"ground\" and \"road\" colours");
@@ -124,14 +125,14 @@ struct Reader {
     bool level(const json& l, const std::string& path, const Plans& plans, LevelPlan& out) {
         if (!keys(l, path,
                   {"level", "handmade", "seed", "theme", "route", "ride", "speed", "health", "pressure", "arenas",
-                   "powerUp", "comment"}))
+                   "powerUp", "hints", "comment"}))
             return false;
         if (!l.contains("level")) return fail(path, "a level needs its \"level\" number");
         if (!get(l, "level", path, out.level) || !get(l, "handmade", path, out.handmade) ||
             !get(l, "seed", path, out.seed) || !get(l, "theme", path, out.theme) || !get(l, "route", path, out.route) ||
             !get(l, "ride", path, out.ride) || !get(l, "speed", path, out.speed) ||
             !get(l, "health", path, out.health) || !get(l, "pressure", path, out.pressure) ||
-            !get(l, "powerUp", path, out.powerUp))
+            !get(l, "powerUp", path, out.powerUp) || !get(l, "hints", path, out.hints))
             return false;
         if (!out.powerUp.empty() && out.powerUp != "ads" && out.powerUp != "free")
             return fail(path + "/powerUp", "expected \"ads\" or \"free\"");
@@ -181,8 +182,10 @@ bool readPlans(const std::string& file, Plans& out, std::string& error) {
     if (ok && (!j.contains("themes") || !j["themes"].is_object()))
         ok = r.fail("/themes", "expected an object of themes");
     if (ok)
-        for (auto it = j["themes"].begin(); ok && it != j["themes"].end(); ++it)
+        for (auto it = j["themes"].begin(); ok && it != j["themes"].end(); ++it) {
+            plans.themes[it.key()].name = it.key();
             ok = r.theme(it.value(), "/themes/" + it.key(), plans.themes[it.key()]);
+        }
     if (ok && (!j.contains("levels") || !j["levels"].is_array())) ok = r.fail("/levels", "expected a list of levels");
     std::set<int> seen;
     for (std::size_t i = 0; ok && i < j["levels"].size(); ++i) {

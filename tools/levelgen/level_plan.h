@@ -27,8 +27,12 @@ struct ArenaPlan {
     bool fork = false;               // two signed roads: a longer one past a piggy bank, and the main one
 };
 
+// A group of levels that look alike: in the level it becomes the colour scheme of that name
+// (ground, road and house colours, the sky), applied when the level starts.
 struct ThemePlan {
+    std::string name;
     std::string ground, road;
+    std::string house = "#ffe2b8";                   // the walls of the houses
     std::vector<std::pair<float, std::string>> sky;  // gradient keys, bottom to top
     std::vector<std::string> near;                   // scenery templates beside the road
     std::vector<std::string> far;                    // scenery further out
@@ -51,6 +55,9 @@ struct LevelPlan {
     std::vector<ArenaPlan> arenas;  // riding order; the win arena follows the last
     // A power-up offered before the run: "ads" (for a rewarded advertisement), "free", or none.
     std::string powerUp;
+    // Tutorial hints at the first arena, gone at the first press: over its target board, or
+    // on its first enemy.
+    bool hints = false;
 };
 
 struct Plans {
