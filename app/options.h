@@ -1,6 +1,7 @@
 // What the command line asked for.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct Options {
     int frames = 0;          // frames to run (0: no limit)
     std::string logLevel = "info";
     std::string trace;  // play trace appended here (empty: none)
+    std::string record;  // replay written here (empty: none)
+    std::string replay;  // replay played from here (empty: none)
+    bool window = false;  // --window: play the replay in a window
+    // Tests that drive a window with real SDL events push them here, before each frame's
+    // events are read (never set from the command line).
+    std::function<void(int frame)> beforeWindowEvents;
     std::string executable;
 };
 

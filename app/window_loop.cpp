@@ -23,6 +23,7 @@ namespace puffapp {
 struct WindowLoop::Impl {
     WindowLoopOptions options;
     std::unique_ptr<puff::Window> window;
+    int frames = 0;
 };
 
 std::unique_ptr<WindowLoop> WindowLoop::open(const WindowLoopOptions& options, std::string& error) {
@@ -39,8 +40,8 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowLoopOptions& options, s
     }
     puff::WindowDesc desc;
     desc.title = "Puffshot";
-    desc.width = 720;
-    desc.height = 1280;
+    desc.width = options.width;
+    desc.height = options.height;
     // A screenshot run draws as fast as it can and shows nothing.
     desc.hidden = !options.screenshot.empty();
     desc.vsync = options.screenshot.empty();
@@ -60,19 +61,27 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowLoopOptions& options, s
 
 WindowLoop::~WindowLoop() = default;
 
+int WindowLoop::frames() const { return impl_->frames; }
+
+void WindowLoop::pixelSize(int& width, int& height) const {
+    const glm::ivec2 px = impl_->window->drawableSize();
+    width = px.x;
+    height = px.y;
+}
+
 int WindowLoop::run(puff::Engine& engine) {
     puff::Window& window = *impl_->window;
     const WindowLoopOptions& opt = impl_->options;
     glm::ivec2 px = window.drawableSize();
     glm::ivec2 win = window.windowSize();
-    puff::Camera::setScreenSize(glm::vec2(px));
+    if (!opt.replaying) puff::Camera::setScreenSize(glm::vec2(px));
 
     // Input and the UI system may already run (set up for every mode); otherwise they live
     // for this loop.
     std::unique_ptr<puff::Input> ownInput;
     if (!puff::Input::instance()) ownInput = std::make_unique<puff::Input>(engine, px.x, px.y);
     puff::Input& input = *puff::Input::instance();
-    input.setScreenSize(px.x, px.y);
+    if (!opt.replaying) input.setScreenSize(px.x, px.y);
     std::unique_ptr<puff::UiSystem> ownUi;
     if (!puff::UiSystem::instance()) ownUi = std::make_unique<puff::UiSystem>(engine);
 
@@ -83,7 +92,7 @@ int WindowLoop::run(puff::Engine& engine) {
         return 1;
     }
     puff::SdlInputBridge bridge(input);
-    bridge.setWindowSize(win.x, win.y, px.x, px.y);
+    if (!opt.replaying) bridge.setWindowSize(win.x, win.y, px.x, px.y);
     puff::log::info("playing in a " + std::to_string(px.x) + "x" + std::to_string(px.y) + " window");
 
     // Presses on the ads overlay and the banner belong to them, never to the game.
@@ -100,18 +109,20 @@ int WindowLoop::run(puff::Engine& engine) {
     };
 
     using Clock = std::chrono::steady_clock;
-    const bool fixedStep = !opt.screenshot.empty();
+    const bool fast = !opt.screenshot.empty();  // no pacing: draw as fast as possible
+    const bool fixedStep = fast || opt.fixedStep;
     const auto budget = std::chrono::duration<double>(1.0 / std::max(opt.targetFps, 1));
     auto previous = Clock::now();
-    int frames = 0;
+    int& frames = impl_->frames;
     int code = 0;
     for (;;) {
         const auto start = Clock::now();
+        if (opt.beforeEvents) opt.beforeEvents(frames);
         if (!window.pollEvents(sink)) break;  // the player closed the window
         if (puff::Prefs::pollSignals()) break;
         const double dt = fixedStep ? 1.0 / 60.0 : std::chrono::duration<double>(start - previous).count();
         previous = start;
-        puff::Camera::setScreenSize(glm::vec2(px));
+        if (!opt.replaying) puff::Camera::setScreenSize(glm::vec2(px));
         engine.frame(dt);
         ++frames;
         if (opt.frames > 0 && frames >= opt.frames) {
@@ -127,7 +138,7 @@ int WindowLoop::run(puff::Engine& engine) {
             break;
         }
         window.swap();
-        if (!fixedStep) std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(budget));
+        if (!fast) std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(budget));
     }
     return code;
 }
