@@ -10,6 +10,7 @@ namespace puffapp {
 struct Options {
     bool headless = false;
     bool autoplay = false;
+    bool holdFire = false;  // the bot never throws (the enemies win)
     int levels = 0;  // levels to play before exiting (0: until quit / frames run out)
     int level = 0;   // start at this level (counted from 1; 0: the stored one)
     std::uint64_t seed = 1;

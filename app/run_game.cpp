@@ -156,7 +156,7 @@ int runGame(const Options& flags) {
     puff::Engine engine({.scenes = {"scenes/Game"}, .seed = o.seed});
     GameSystems systems(engine, screenW, screenH);
     std::unique_ptr<Autoplay> bot;
-    if (o.autoplay) bot = std::make_unique<Autoplay>(engine, AutoplayConfig{.seed = o.seed});
+    if (o.autoplay) bot = std::make_unique<Autoplay>(engine, AutoplayConfig{.seed = o.seed, .fire = !o.holdFire});
     engine.setSceneLoader(puff::data::loadSceneFile);
     ads.setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
     const puff::HookHandle adsPump = puff::pumpEachFrame(engine, ads);
