@@ -183,8 +183,8 @@ int runHeadlessLevels(puff::Engine& engine, const HeadlessOptions& o) {
     const int won = printSummary(watch, o.levels, hash, o.out);
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     char line[160];
-    std::snprintf(line, sizeof line, "autoplay: %zu levels in %d frames, %.1f s of wall time", watch.results().size(), frames,
-                  wall);
+    std::snprintf(line, sizeof line, "autoplay: %zu levels in %d frames, %.1f s of wall time", watch.results().size(),
+                  frames, wall);
     puff::log::info(line);
     if (!stopped.empty()) puff::log::error("autoplay: " + stopped + " before every level was played");
     return won == o.levels ? 0 : 1;

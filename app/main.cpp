@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     app.set_help_flag("-h,--help", "Show this help");
     app.add_flag("--headless", o.headless, "Run without a window, as fast as the CPU allows");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
-    app.add_flag("--hold-fire", o.holdFire, "With --autoplay: the bot never throws, so the enemies win (loss and revive runs)");
+    app.add_flag("--hold-fire", o.holdFire,
+                 "With --autoplay: the bot never throws, so the enemies win (loss and revive runs)");
     app.add_option("--levels", o.levels, "Play this many levels, then exit")->check(CLI::NonNegativeNumber);
     app.add_option("--level", o.level, "Start at this level (from 1)")->check(CLI::PositiveNumber);
     app.add_option("--seed", o.seed, "Seed of the random generator");
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     if (!o.replay.empty()) {
         // The replay's header says how the run started; flags that would change it are refused.
         const char* clash = nullptr;
-        for (const char* flag : {"--record", "--autoplay", "--hold-fire", "--data-dir", "--seed", "--level", "--levels", "--ads"})
+        for (const char* flag :
+             {"--record", "--autoplay", "--hold-fire", "--data-dir", "--seed", "--level", "--levels", "--ads"})
             if (!clash && app.count(flag) > 0) clash = flag;
         if (clash) {
             std::fprintf(stderr, "puffshot: --replay plays the recorded run as it was; drop %s\n", clash);

@@ -45,9 +45,9 @@ struct Fnv {
 constexpr struct {
     K kind;
     const char* name;
-} kKinds[] = {{K::FingerDown, "down"},   {K::FingerMove, "move"}, {K::FingerUp, "up"},
+} kKinds[] = {{K::FingerDown, "down"},     {K::FingerMove, "move"}, {K::FingerUp, "up"},
               {K::FingerCancel, "cancel"}, {K::MouseDown, "mdown"}, {K::MouseUp, "mup"},
-              {K::MouseMove, "mmove"},   {K::Resize, "resize"},  {K::ReleaseAll, "release"}};
+              {K::MouseMove, "mmove"},     {K::Resize, "resize"},   {K::ReleaseAll, "release"}};
 
 const char* kindName(K k) {
     for (const auto& e : kKinds)

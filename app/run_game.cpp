@@ -67,8 +67,7 @@ int runGame(const Options& flags) {
     puff::log::Level lvl;
     if (puff::log::parseLevel(o.logLevel, lvl)) puff::log::setLevel(lvl);
     if (o.headless && !o.screenshot.empty())
-        return fail(
-            "--screenshot draws in a window; drop --headless (SDL_VIDEODRIVER=offscreen needs no display)", 2);
+        return fail("--screenshot draws in a window; drop --headless (SDL_VIDEODRIVER=offscreen needs no display)", 2);
     std::string err;
     // A replay says how its run started: read (and refused) before anything runs.
     const bool replaying = !o.replay.empty();
@@ -93,7 +92,7 @@ int runGame(const Options& flags) {
         if (!replayFits(o.replay, replay, err)) return fail(err);
         if (replay.game != kGameVersion)
             puff::log::warn(o.replay + ": recorded by version " + replay.game + ", this is " + kGameVersion +
-                               "; the end state may differ");
+                            "; the end state may differ");
     }
     const int screenW = replaying ? replay.screenWidth : 720, screenH = replaying ? replay.screenHeight : 1280;
     // The window opens first: without a display the run stops here, before anything is touched.

@@ -61,10 +61,20 @@ struct MouseState {
 // One raw input event as it reaches the input system (window, bot or script), before the
 // one-change-per-frame rule sorts it into frames. Replays store these.
 struct InputEvent {
-    enum class Kind { FingerDown, FingerMove, FingerUp, FingerCancel, MouseDown, MouseUp, MouseMove, Resize, ReleaseAll };
+    enum class Kind {
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        FingerCancel,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        Resize,
+        ReleaseAll
+    };
     Kind kind = Kind::MouseMove;
-    int id = 0;       // finger or button (0 for the others)
-    Vec2 pos{0};      // pixels, y up; Resize: width and height
+    int id = 0;   // finger or button (0 for the others)
+    Vec2 pos{0};  // pixels, y up; Resize: width and height
 };
 
 class Input {

@@ -69,9 +69,8 @@ std::vector<std::string> recordedEnd(const std::string& replay, std::string& has
 class Replays : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("puffshot-replay-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("puffshot-replay-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -109,8 +108,8 @@ TEST_F(Replays, RecordedBotRunReplaysToTheSameLinesAndHash) {
 }
 
 TEST_F(Replays, AlteredEventsEndInAnotherStateAndFail) {
-    ASSERT_EQ(play("--headless --autoplay --levels 1 --seed 1 --log-level off --data-dir " + path("d") +
-                   " --record " + path("run.replay"))
+    ASSERT_EQ(play("--headless --autoplay --levels 1 --seed 1 --log-level off --data-dir " + path("d") + " --record " +
+                   path("run.replay"))
                   .code,
               0);
     // The same presses one frame later start the ride a frame later: another end state.
@@ -133,8 +132,8 @@ TEST_F(Replays, AlteredEventsEndInAnotherStateAndFail) {
 }
 
 TEST_F(Replays, RefusedWithOneLine) {
-    ASSERT_EQ(play("--headless --autoplay --levels 1 --seed 1 --log-level off --data-dir " + path("d") +
-                   " --record " + path("good.replay"))
+    ASSERT_EQ(play("--headless --autoplay --levels 1 --seed 1 --log-level off --data-dir " + path("d") + " --record " +
+                   path("good.replay"))
                   .code,
               0);
     const std::string good = readFile(path("good.replay"));
@@ -143,8 +142,8 @@ TEST_F(Replays, RefusedWithOneLine) {
         s.replace(s.find(from), from.size(), to);
         return s;
     };
-    const auto assetsLine = good.substr(good.find("assets "), good.find('\n', good.find("assets ")) -
-                                                                     good.find("assets "));
+    const auto assetsLine =
+        good.substr(good.find("assets "), good.find('\n', good.find("assets ")) - good.find("assets "));
     const auto eventsAt = good.find("\nevents\n") + 8;
     const int firstEventLine = static_cast<int>(std::count(good.begin(), good.begin() + eventsAt, '\n')) + 1;
     struct Case {
@@ -152,9 +151,9 @@ TEST_F(Replays, RefusedWithOneLine) {
         std::string text;
         std::string expect;
     } cases[] = {
-        {"format", replace("puffshot-replay 1", "puffshot-replay 2"),
-         "replay format 2, this game plays format 1"},
-        {"assets", replace(assetsLine, "assets 0123456789abcdef"), "recorded on other assets (content hash 0123456789abcdef"},
+        {"format", replace("puffshot-replay 1", "puffshot-replay 2"), "replay format 2, this game plays format 1"},
+        {"assets", replace(assetsLine, "assets 0123456789abcdef"),
+         "recorded on other assets (content hash 0123456789abcdef"},
         {"not a replay", "{\"frame\":1}\n", "not a replay"},
         {"event", good.substr(0, eventsAt) + "37 down zero 1 2\n" + good.substr(eventsAt),
          ":" + std::to_string(firstEventLine) + ": expected \"<frame> <kind> <id> <x> <y>\""},

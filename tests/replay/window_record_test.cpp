@@ -83,8 +83,8 @@ TEST(WindowRecording, RealClicksInAWindowReplayHeadlessToTheSameHash) {
     ASSERT_NE(at, std::string::npos) << recording.substr(0, 400);
     const std::string hash = recording.substr(at + 6, recording.find('\n', at + 1) - at - 6);
 
-    const std::string cmd = "'" + std::string(PUFFSHOT_EXECUTABLE) + "' --replay '" + o.record +
-                            "' --log-level off 2>&1";
+    const std::string cmd =
+        "'" + std::string(PUFFSHOT_EXECUTABLE) + "' --replay '" + o.record + "' --log-level off 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_TRUE(p);
     std::string out;
