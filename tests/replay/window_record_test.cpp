@@ -47,6 +47,10 @@ TEST(WindowRecording, RealClicksInAWindowReplayHeadlessToTheSameHash) {
     const fs::path dir = fs::temp_directory_path() / ("puffshot-window-replay-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    struct RemoveDir {  // on every way out, failed assertions included
+        fs::path p;
+        ~RemoveDir() { fs::remove_all(p); }
+    } removeDir{dir};
 
     puffapp::Options o;
     o.executable = PUFFSHOT_EXECUTABLE;
@@ -99,7 +103,6 @@ TEST(WindowRecording, RealClicksInAWindowReplayHeadlessToTheSameHash) {
     trace << traceIn.rdbuf();
     EXPECT_NE(trace.str().find("\"event\":\"levelStart\""), std::string::npos);
     EXPECT_NE(trace.str().find("\"event\":\"throw\""), std::string::npos);
-    fs::remove_all(dir);
 }
 
 }  // namespace
