@@ -159,7 +159,6 @@ bool readReplay(const std::string& path, Replay& out, std::string& error) {
         return false;
     }
     out = Replay{};
-    out.game.clear();
     std::string line;
     int n = 0;
     bool inEvents = false, ended = false;
@@ -194,12 +193,19 @@ bool readReplay(const std::string& path, Replay& out, std::string& error) {
         }
         if (!inEvents) {
             bool ok = true;
-            if (word == "game") out.game = rest(), ok = !out.game.empty();
-            else if (word == "assets") ss >> out.assets, ok = !out.assets.empty();
-            else if (word == "seed") ok = static_cast<bool>(ss >> out.seed);
-            else if (word == "level") ok = static_cast<bool>(ss >> out.level) && out.level >= 0;
-            else if (word == "levels") ok = static_cast<bool>(ss >> out.levels) && out.levels >= 0;
-            else if (word == "ads") {
+            if (word == "game") {
+                out.game = rest();
+                ok = !out.game.empty();
+            } else if (word == "assets") {
+                ss >> out.assets;
+                ok = !out.assets.empty();
+            } else if (word == "seed") {
+                ok = static_cast<bool>(ss >> out.seed);
+            } else if (word == "level") {
+                ok = static_cast<bool>(ss >> out.level) && out.level >= 0;
+            } else if (word == "levels") {
+                ok = static_cast<bool>(ss >> out.levels) && out.levels >= 0;
+            } else if (word == "ads") {
                 ss >> out.ads;
                 ok = out.ads == "ready" || out.ads == "none" || out.ads == "fail";
             } else if (word == "autoplay") {

@@ -195,9 +195,11 @@ TEST(GoldenRuns, ReplayToWhatTheyRecorded) {
         std::string hash;
         const auto results = recordedEnd(readFile(file), hash);
         ASSERT_FALSE(results.empty()) << file;
-        const Outcome r = play("--replay '" + file.string() + "' --log-level off");
+        const std::string args = "--replay '" + file.string() + "' --log-level off";
+        const Outcome r = play(args);
         const auto out = lines(r.out);
-        ASSERT_EQ(out.size(), results.size() + 1) << name << ":\n" << r.out;
+        // A refused replay (other assets after a change under assets/) says why on stderr.
+        ASSERT_EQ(out.size(), results.size() + 1) << name << ":\n" << r.out << play(args, true).out;
         for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(out[i], results[i]) << name;
         EXPECT_NE(out.back().find(" hash=" + hash), std::string::npos)
             << name << ": " << out.back()
