@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/replay.h"
 #include "game/player/Player.h"
 #include "game/rewards/InGameMoneyHelper.h"
 #include "game/run/GameManager.h"
@@ -96,6 +97,48 @@ std::string formatResult(const LevelResult& r) {
     return buf;
 }
 
+void printNewResults(const LevelWatch& watch, std::size_t& printed, std::FILE* out) {
+    const auto& results = watch.results();
+    for (; printed < results.size(); ++printed) {
+        std::fprintf(out, "%s\n", formatResult(results[printed]).c_str());
+        if (!results[printed].note.empty())
+            puff::log::error("level " + std::to_string(results[printed].level) + ": " + results[printed].note);
+        std::fflush(out);
+    }
+}
+
+int printSummary(const LevelWatch& watch, int levels, const std::string& hash, std::FILE* out) {
+    const auto& results = watch.results();
+    int won = 0, kills = 0, coins = 0;
+    double seconds = 0;
+    for (const auto& r : results) {
+        won += r.won ? 1 : 0;
+        kills += r.kills;
+        coins += r.coins;
+        seconds += r.seconds;
+    }
+    const int lost = static_cast<int>(results.size()) - won;
+    std::fprintf(out, "summary levels=%d won=%d lost=%d revives=%d time=%.2f kills=%d coins=%d balance=%d hash=%s\n",
+                 levels, won, lost, watch.revives(), seconds, kills, coins, GamePrefs::GetCoins(), hash.c_str());
+    std::fflush(out);
+    return won;
+}
+
+FramesRun runHeadlessFrames(puff::Engine& engine, long frames, int levels, std::FILE* out) {
+    LevelWatch watch(engine);
+    std::size_t printed = 0;
+    FramesRun run;
+    for (; run.frames < frames; ++run.frames) {
+        if (puff::Prefs::pollSignals()) break;
+        engine.frame(1.0 / 60.0);
+        printNewResults(watch, printed, out);
+    }
+    run.results = watch.results();
+    run.hash = stateHash(engine, run.results);
+    printSummary(watch, levels > 0 ? levels : static_cast<int>(run.results.size()), run.hash, out);
+    return run;
+}
+
 int runHeadlessLevels(puff::Engine& engine, const HeadlessOptions& o) {
     using Clock = std::chrono::steady_clock;
     const auto wallStart = Clock::now();
@@ -109,12 +152,7 @@ int runHeadlessLevels(puff::Engine& engine, const HeadlessOptions& o) {
         engine.frame(1.0 / 60.0);
         ++frames;
         const auto& results = watch.results();
-        for (; printed < results.size(); ++printed) {
-            std::fprintf(o.out, "%s\n", formatResult(results[printed]).c_str());
-            if (!results[printed].note.empty())
-                puff::log::error("level " + std::to_string(results[printed].level) + ": " + results[printed].note);
-            std::fflush(o.out);
-        }
+        printNewResults(watch, printed, o.out);
         if (puff::Prefs::pollSignals()) {
             stopped = "interrupted";
             break;
@@ -140,23 +178,13 @@ int runHeadlessLevels(puff::Engine& engine, const HeadlessOptions& o) {
             break;
         }
     }
-    const auto& results = watch.results();
-    int won = 0, kills = 0, coins = 0;
-    double seconds = 0;
-    for (const auto& r : results) {
-        won += r.won ? 1 : 0;
-        kills += r.kills;
-        coins += r.coins;
-        seconds += r.seconds;
-    }
-    const int lost = static_cast<int>(results.size()) - won;
-    std::fprintf(o.out, "summary levels=%d won=%d lost=%d revives=%d time=%.2f kills=%d coins=%d balance=%d\n",
-                 o.levels, won, lost, watch.revives(), seconds, kills, coins, GamePrefs::GetCoins());
-    std::fflush(o.out);
+    const std::string hash = stateHash(engine, watch.results());
+    if (o.onEnd) o.onEnd(frames, watch.results(), hash);
+    const int won = printSummary(watch, o.levels, hash, o.out);
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     char line[160];
-    std::snprintf(line, sizeof line, "autoplay: %zu levels in %d frames, %.1f s of wall time", results.size(), frames,
-                  wall);
+    std::snprintf(line, sizeof line, "autoplay: %zu levels in %d frames, %.1f s of wall time", watch.results().size(),
+                  frames, wall);
     puff::log::info(line);
     if (!stopped.empty()) puff::log::error("autoplay: " + stopped + " before every level was played");
     return won == o.levels ? 0 : 1;

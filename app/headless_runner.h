@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,11 +71,29 @@ struct HeadlessOptions {
     int frameLimit = 0;            // 0: none
     double maxLevelSeconds = 900;  // game seconds before a level counts as lost
     std::FILE* out = stdout;
+    // Hears how the run ended (frames run, the results, the state hash) before the summary.
+    std::function<void(long frames, const std::vector<LevelResult>&, const std::string& hash)> onEnd;
 };
 
 // Plays until `levels` results (stopping at the first lost level), prints the lines and the
-// summary, and returns the exit code: 0 when every level was won.
+// summary (ending in the state hash, see stateHash), and returns the exit code: 0 when every
+// level was won.
 int runHeadlessLevels(puff::Engine& engine, const HeadlessOptions& options);
+
+struct FramesRun {
+    long frames = 0;  // frames run (fewer than asked when a signal stopped the run)
+    std::vector<LevelResult> results;
+    std::string hash;  // the state hash at the end
+};
+
+// Runs exactly `frames` frames (a replay's), printing the level lines and the summary as
+// runHeadlessLevels does (`levels` 0: as many as have a result).
+FramesRun runHeadlessFrames(puff::Engine& engine, long frames, int levels, std::FILE* out);
+
+// The summary line of a run that `watch` followed; returns the number of won levels.
+int printSummary(const LevelWatch& watch, int levels, const std::string& hash, std::FILE* out);
+// Prints the level lines from `printed` on and advances it.
+void printNewResults(const LevelWatch& watch, std::size_t& printed, std::FILE* out);
 
 std::string formatResult(const LevelResult& r);
 

@@ -4,15 +4,18 @@
 #include <iostream>
 
 #include "app/options.h"
+#include "app/version.h"
 
 int main(int argc, char** argv) {
     puffapp::Options o;
     o.executable = argv[0];
     CLI::App app{"Puffshot — a rail shooter with syringes"};
     app.set_help_flag("-h,--help", "Show this help");
-    app.set_version_flag("--version", std::string("puffshot ") + PUFF_VERSION, "Print the version and exit");
+    app.set_version_flag("--version", std::string("puffshot ") + puffapp::kGameVersion, "Print the version and exit");
     app.add_flag("--headless", o.headless, "Run without a window, as fast as the CPU allows");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+    app.add_flag("--hold-fire", o.holdFire,
+                 "With --autoplay: the bot never throws, so the enemies win (loss and revive runs)");
     app.add_option("--levels", o.levels, "Play this many levels, then exit")->check(CLI::NonNegativeNumber);
     app.add_option("--level", o.level, "Start at this level (from 1)")->check(CLI::PositiveNumber);
     app.add_option("--seed", o.seed, "Seed of the random generator");
@@ -22,6 +25,11 @@ int main(int argc, char** argv) {
     app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
     app.add_flag("--open-shop", o.openShop, "Open the shop as soon as the start panel shows (for screenshots)");
     app.add_option("--trace", o.trace, "Append one JSON line per play event to FILE")->type_name("FILE");
+    app.add_option("--record", o.record, "Write a replay of this run (every input event with its frame) to FILE")
+        ->type_name("FILE");
+    app.add_option("--replay", o.replay, "Play a replay back headless and print its final state hash")
+        ->type_name("FILE");
+    app.add_flag("--window", o.window, "With --replay: play it back in a window");
     app.add_option("--log-level", o.logLevel, "debug, info, warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "warn", "error", "off"}));
 
@@ -52,6 +60,24 @@ int main(int argc, char** argv) {
     }
     if (!o.screenshot.empty() && o.frames <= 0) {
         std::fprintf(stderr, "puffshot: --screenshot needs --frames N\n");
+        return 2;
+    }
+    if (!o.replay.empty()) {
+        // The replay's header says how the run started; flags that would change it are refused.
+        const char* clash = nullptr;
+        for (const char* flag :
+             {"--record", "--autoplay", "--hold-fire", "--data-dir", "--seed", "--level", "--levels", "--ads"})
+            if (!clash && app.count(flag) > 0) clash = flag;
+        if (clash) {
+            std::fprintf(stderr, "puffshot: --replay plays the recorded run as it was; drop %s\n", clash);
+            return 2;
+        }
+        if (o.window && o.headless) {
+            std::fprintf(stderr, "puffshot: --replay --window and --headless exclude each other\n");
+            return 2;
+        }
+    } else if (o.window) {
+        std::fprintf(stderr, "puffshot: --window goes with --replay FILE (a plain run opens a window already)\n");
         return 2;
     }
     if (*validate) return puffapp::runValidate(validatePaths, o.executable);

@@ -1,6 +1,7 @@
 // What the command line asked for.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,9 @@ namespace puffapp {
 struct Options {
     bool headless = false;
     bool autoplay = false;
-    int levels = 0;  // levels to play before exiting (0: until quit / frames run out)
-    int level = 0;   // start at this level (counted from 1; 0: the stored one)
+    bool holdFire = false;  // the bot never throws (the enemies win)
+    int levels = 0;         // levels to play before exiting (0: until quit / frames run out)
+    int level = 0;          // start at this level (counted from 1; 0: the stored one)
     std::uint64_t seed = 1;
     std::string dataDir;  // empty: $XDG_DATA_HOME/puffshot or ~/.local/share/puffshot
     std::string ads = "ready";
@@ -19,6 +21,12 @@ struct Options {
     std::string logLevel = "info";
     std::string trace;      // play trace appended here (empty: none)
     bool openShop = false;  // tap the shop button as soon as it can be used (screenshots)
+    std::string record;     // replay written here (empty: none)
+    std::string replay;     // replay played from here (empty: none)
+    bool window = false;    // --window: play the replay in a window
+    // Tests that drive a window with real SDL events push them here, before each frame's
+    // events are read (never set from the command line).
+    std::function<void(int frame)> beforeWindowEvents;
     std::string executable;
 };
 

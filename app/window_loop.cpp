@@ -32,6 +32,7 @@ struct WindowLoop::Impl {
     std::filesystem::path stateFile;
     // The windowed place and size, kept while fullscreen so that leaving it goes back there.
     WindowState windowed;
+    int frames = 0;
 };
 
 std::unique_ptr<WindowLoop> WindowLoop::open(const WindowLoopOptions& options, std::string& error) {
@@ -48,8 +49,8 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowLoopOptions& options, s
     }
     puff::WindowDesc desc;
     desc.title = "Puffshot";
-    desc.width = 720;
-    desc.height = 1280;
+    desc.width = options.width;
+    desc.height = options.height;
     // A screenshot run draws as fast as it can and shows nothing.
     desc.hidden = !options.screenshot.empty();
     desc.vsync = options.screenshot.empty();
@@ -86,19 +87,27 @@ WindowLoop::~WindowLoop() {
     if (!writeWindowState(impl_->stateFile, s, err)) puff::log::warn("the window's place is not kept: " + err);
 }
 
+int WindowLoop::frames() const { return impl_->frames; }
+
+void WindowLoop::pixelSize(int& width, int& height) const {
+    const glm::ivec2 px = impl_->window->drawableSize();
+    width = px.x;
+    height = px.y;
+}
+
 int WindowLoop::run(puff::Engine& engine) {
     puff::Window& window = *impl_->window;
     const WindowLoopOptions& opt = impl_->options;
     glm::ivec2 px = window.drawableSize();
     glm::ivec2 win = window.windowSize();
-    puff::Camera::setScreenSize(glm::vec2(px));
+    if (!opt.replaying) puff::Camera::setScreenSize(glm::vec2(px));
 
     // Input and the UI system may already run (set up for every mode); otherwise they live
     // for this loop.
     std::unique_ptr<puff::Input> ownInput;
     if (!puff::Input::instance()) ownInput = std::make_unique<puff::Input>(engine, px.x, px.y);
     puff::Input& input = *puff::Input::instance();
-    input.setScreenSize(px.x, px.y);
+    if (!opt.replaying) input.setScreenSize(px.x, px.y);
     std::unique_ptr<puff::UiSystem> ownUi;
     if (!puff::UiSystem::instance()) ownUi = std::make_unique<puff::UiSystem>(engine);
 
@@ -109,12 +118,14 @@ int WindowLoop::run(puff::Engine& engine) {
         return 1;
     }
     puff::SdlInputBridge bridge(input);
-    bridge.setWindowSize(win.x, win.y, px.x, px.y);
+    if (!opt.replaying) bridge.setWindowSize(win.x, win.y, px.x, px.y);
     puff::log::info("playing in a " + std::to_string(px.x) + "x" + std::to_string(px.y) + " window");
     const LoadErrorView loadErrors;
 
-    // A screenshot run steps at a fixed rate in a hidden window: the desktop never holds it.
-    const bool fixedStep = !opt.screenshot.empty();
+    // A screenshot run steps at a fixed rate in a hidden window, as fast as it can: the
+    // desktop never holds it. Recorded and replayed runs step at the fixed rate too, paced.
+    const bool fast = !opt.screenshot.empty();
+    const bool fixedStep = fast || opt.fixedStep;
     // Why the game is held: the player's pause (P), the settings panel (Esc), the desktop
     // (focus lost, minimised). While held by the settings panel frames still run, at time
     // scale 0, so the panel's buttons work; otherwise no frame runs at all.
@@ -222,9 +233,10 @@ int WindowLoop::run(puff::Engine& engine) {
     using Clock = std::chrono::steady_clock;
     const auto budget = std::chrono::duration<double>(1.0 / std::max(opt.targetFps, 1));
     auto previous = Clock::now();
-    int frames = 0;
+    int& frames = impl_->frames;
     int code = 0;
     for (;;) {
+        if (opt.beforeEvents) opt.beforeEvents(frames);
         // Held: sleep until something happens (a quarter second at most, for the signals).
         const bool open = held() ? window.waitEvents(250, sink) : window.pollEvents(sink);
         if (!open) break;  // the player closed the window
@@ -249,7 +261,7 @@ int WindowLoop::run(puff::Engine& engine) {
         if (pausedBySettings && !settingsOpen(engine.scene())) setSettingsPause(false);
         const double dt = fixedStep ? 1.0 / 60.0 : std::chrono::duration<double>(start - previous).count();
         previous = start;
-        puff::Camera::setScreenSize(glm::vec2(px));
+        if (!opt.replaying) puff::Camera::setScreenSize(glm::vec2(px));
         engine.frame(dt);
         if (pausedBySettings && puff::Time::scale() != 0) {
             // Something in the game set the time going (an advertisement closing): it waits
@@ -271,7 +283,7 @@ int WindowLoop::run(puff::Engine& engine) {
             break;
         }
         window.swap();
-        if (!fixedStep) std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(budget));
+        if (!fast) std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(budget));
     }
     if (pausedBySettings) puff::Time::setScale(heldScale);
     puff::Audio::setPaused(false);

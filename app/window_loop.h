@@ -9,6 +9,7 @@
 // Losing the focus or being minimised pauses too; a paused game waits for events and draws
 // nothing.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,16 @@ struct WindowLoopOptions {
     // Place, size and fullscreen from and to window.json (off for screenshots, which are
     // always 720x1280).
     bool rememberPlace = true;
+    int width = 720, height = 1280;  // the window's size when it opens
+    // Every frame steps the game by exactly 1/60 s (still paced to real time), so that a
+    // recording replays frame for frame.
+    bool fixedStep = false;
+    // A replay drives input and the screen size: the cameras follow the input system's
+    // screen, not the window's.
+    bool replaying = false;
+    // Called before each frame's events are read, with the number of frames run so far
+    // (tests push real SDL events here).
+    std::function<void(int frame)> beforeEvents;
 };
 
 class WindowLoop {
@@ -40,6 +51,10 @@ public:
     // Returns the exit code (non-zero when the screenshot could not be written). The window
     // must outlive the engine: destroy this after it.
     int run(puff::Engine& engine);
+    // Frames run so far.
+    int frames() const;
+    // The drawable size in pixels, as the game sees it.
+    void pixelSize(int& width, int& height) const;
 
 private:
     WindowLoop() = default;

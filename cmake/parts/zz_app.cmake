@@ -12,10 +12,11 @@ target_link_libraries(puffshot_app
          puffshot_platform_tween puffshot_platform_camera puffshot_platform_input puffshot_platform_ui
          puffshot_platform_render puffshot_platform_haptics ${PUFF_GAME_LIBS} puffshot_levels
   PRIVATE nlohmann_json::nlohmann_json SDL2::SDL2)
+# The one version, from the project: --version, replay headers.
+target_compile_definitions(puffshot_app PUBLIC PUFF_VERSION="${PROJECT_VERSION}")
 
 add_executable(puffshot app/main.cpp)
 target_link_libraries(puffshot PRIVATE puffshot_app CLI11::CLI11)
-target_compile_definitions(puffshot PRIVATE PUFF_VERSION="${PROJECT_VERSION}")
 
 # Installing: the game in bin/, its data in share/puffshot (found at ../share/puffshot from
 # the binary), the desktop entry, AppStream metainfo, icons and the man page.

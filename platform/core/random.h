@@ -21,6 +21,8 @@ public:
         for (auto& v : s_) v = splitmix(x);
     }
     constexpr std::uint64_t currentSeed() const { return seed_; }
+    // Where the sequence stands (two generators that give the same next numbers agree).
+    constexpr std::uint64_t stateWord(int i) const { return s_[i & 3]; }
 
     // Raw 64 random bits.
     constexpr std::uint64_t next() {

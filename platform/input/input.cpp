@@ -120,6 +120,14 @@ void Input::beginFrame() {
     std::size_t due = 0;
     while (due < schedule_.size() && schedule_[due].at <= now + 1e-9) queue_.push_back(schedule_[due++].ev);
     schedule_.erase(schedule_.begin(), schedule_.begin() + static_cast<std::ptrdiff_t>(due));
+    // A replay stands in for every live source; a recording hears what is new this frame.
+    heldOver_ = std::min(heldOver_, queue_.size());
+    if (feed_) {
+        queue_.resize(heldOver_);
+        feed_(frame, queue_);
+    }
+    if (tap_)
+        for (std::size_t i = heldOver_; i < queue_.size(); ++i) tap_(frame, queue_[i]);
 
     // Last frame's lifts are gone; everything still down starts the frame stationary.
     std::erase_if(frameTouches_, [](const Touch& t) { return touchEnds(t.phase); });
@@ -152,6 +160,7 @@ void Input::beginFrame() {
         if (!apply(ev, s)) waiting.push_back(ev);
     }
     // Events that arrived while the frame was being built (none today) stay behind the waiting ones.
+    heldOver_ = waiting.size();
     waiting.insert(waiting.end(), queue_.begin(), queue_.end());
     queue_.swap(waiting);
 }

@@ -22,6 +22,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -55,6 +56,25 @@ struct MouseState {
     long eventFrame[kMouseButtons] = {};  // frame of the latest change reported
     Vec2 position{0};                     // pixels, y up
     bool fromTouch = false;               // button 0's latest change came from the first touch
+};
+
+// One raw input event as it reaches the input system (window, bot or script), before the
+// one-change-per-frame rule sorts it into frames. Replays store these.
+struct InputEvent {
+    enum class Kind {
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        FingerCancel,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        Resize,
+        ReleaseAll
+    };
+    Kind kind = Kind::MouseMove;
+    int id = 0;   // finger or button (0 for the others)
+    Vec2 pos{0};  // pixels, y up; Resize: width and height
 };
 
 class Input {
@@ -116,28 +136,23 @@ public:
     void scheduleTap(double at, Vec2 pos, double hold = 0.05, int fingerId = 0);
     std::size_t scheduledCount() const { return schedule_.size(); }
 
+    // --- recording and playback ------------------------------------------------------------
+    // Hears every new event at the start of the frame that takes it in, in order, with that
+    // frame's number (events held over by the one-change rule are not heard twice).
+    using EventTap = std::function<void(long frame, const InputEvent&)>;
+    void setTap(EventTap tap) { tap_ = std::move(tap); }
+    // While a feed is set, the events of the window, the bot and scripts are dropped and the
+    // feed gives each frame's new events instead (appended to `out`).
+    using EventFeed = std::function<void(long frame, std::vector<InputEvent>& out)>;
+    void setFeed(EventFeed feed) { feed_ = std::move(feed); }
+
     // --- engine side -----------------------------------------------------------------------
     void beginFrame();  // once per frame; later calls in the same frame do nothing
     void beginTick();
     void endTick();
 
 private:
-    struct RawEvent {
-        enum class Kind {
-            FingerDown,
-            FingerMove,
-            FingerUp,
-            FingerCancel,
-            MouseDown,
-            MouseUp,
-            MouseMove,
-            Resize,
-            ReleaseAll
-        };
-        Kind kind;
-        int id = 0;
-        Vec2 pos{0};
-    };
+    using RawEvent = InputEvent;
     struct Scheduled {
         double at;
         std::uint64_t seq;
@@ -180,6 +195,9 @@ private:
     long lastFrame_ = -1;
 
     std::vector<RawEvent> queue_;
+    std::size_t heldOver_ = 0;  // events at the front of queue_ that a frame put back
+    EventTap tap_;
+    EventFeed feed_;
     std::vector<Scheduled> schedule_;  // sorted by time, then by order of scheduling
     std::uint64_t scheduleSeq_ = 0;
 

@@ -133,9 +133,14 @@ TEST_F(BotRun, PlaysTheFirstThreeLevelsAndStoresTheProgress) {
     }
     const std::string summary = "summary levels=3 won=3 lost=0 revives=0 time=";
     ASSERT_EQ(out[3].substr(0, summary.size()), summary) << out[3];
-    EXPECT_EQ(out[3].substr(out[3].find(" kills=")), " kills=" + std::to_string(totalKills) +
-                                                         " coins=" + std::to_string(totalCoins) +
-                                                         " balance=" + std::to_string(totalCoins));
+    const std::string tail = " kills=" + std::to_string(totalKills) + " coins=" + std::to_string(totalCoins) +
+                             " balance=" + std::to_string(totalCoins) + " hash=";
+    const std::string rest = out[3].substr(out[3].find(" kills="));
+    EXPECT_EQ(rest.substr(0, tail.size()), tail) << out[3];
+    // The state hash ends the line: sixteen hex digits.
+    const std::string hash = rest.substr(std::min(rest.size(), tail.size()));
+    EXPECT_EQ(hash.size(), 16u) << out[3];
+    EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos) << out[3];
 
     const json p = progress(data);
     EXPECT_EQ(p["level"], 3) << "three wins advance the stored level three times";

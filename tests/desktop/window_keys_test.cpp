@@ -66,8 +66,10 @@ TEST(WindowKeys, EscHoldsGameTimeWhileTheSettingsAreOpenAndFocusLossAndPHoldEver
     fs::remove_all(dir);
     std::string error;
     ASSERT_TRUE(puffapp::bootstrapData(std::string(PUFF_SOURCE_DIR) + "/puffshot", error)) << error;
-    auto window =
-        puffapp::WindowLoop::open({.screenshot = "", .frames = 110, .targetFps = 60, .rememberPlace = false}, error);
+    puffapp::WindowLoopOptions options;
+    options.frames = 110;
+    options.rememberPlace = false;
+    auto window = puffapp::WindowLoop::open(options, error);
     if (!window) GTEST_SKIP() << "no offscreen window: " << error;
     puff::test::pinLoadedLibraries();
     ASSERT_TRUE(puffapp::openProgress(dir.string(), error)) << error;
