@@ -151,6 +151,8 @@ int runGame(const Options& flags) {
     // Recorded and replayed runs resolve advertisements by policy, as headless runs do: the
     // overlay's own buttons are not input the replay could feed.
     adsSettings.windowed = !o.headless && !recording && !replaying;
+    // The rate-us window too: the bot answers it through the SDK, not through input.
+    if (recording || replaying) adsSettings.rateUsWaitsForAnswer = false;
     puff::StandInAds ads(adsSettings, dataDir());
     puff::ScopedAds useAds(ads);
     // Headless, recorded and replayed runs read level files inline so that every run takes
