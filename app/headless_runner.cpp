@@ -5,6 +5,7 @@
 #include "game/player/Player.h"
 #include "game/rewards/InGameMoneyHelper.h"
 #include "game/run/GameManager.h"
+#include "game/run/LevelManager.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -117,6 +118,10 @@ int runHeadlessLevels(puff::Engine& engine, const HeadlessOptions& o) {
         }
         if (puff::Prefs::pollSignals()) {
             stopped = "interrupted";
+            break;
+        }
+        if (!LevelManager::LoadFailure.empty()) {
+            stopped = LevelManager::LoadFailure;  // an error in the data, not a level lost
             break;
         }
         if (!results.empty() && !results.back().won) break;  // the next level cannot be reached

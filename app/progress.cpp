@@ -10,7 +10,7 @@ namespace puffapp {
 
 int runProgressShow(const Options& o) {
     std::string err;
-    if (!bootstrapData(o.executable, err) || !openProgress(o.dataDir, err)) {
+    if (!bootstrapData(o.executable, err) || !openProgress(o.dataDir, err, true)) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
         return 1;
     }

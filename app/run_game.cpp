@@ -17,6 +17,7 @@
 #include "platform/ads/stand_in_ads.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/data/assets.h"
 #include "platform/data/catalogue.h"
@@ -41,7 +42,20 @@ bool freshDataDir(std::string& out, std::string& error) {
     return true;
 }
 
+// Saves one last time and closes the store; a run whose progress is not on disk says so
+// and turns a success into exit code 1.
+int closeProgress(int code) {
+    const std::string file = puff::Prefs::isOpen() ? puff::Prefs::instance().filePath().string() : std::string();
+    if (!puff::Prefs::close()) {
+        std::fprintf(stderr, "puffshot: the progress could not be saved to %s (see the log)\n", file.c_str());
+        return code == 0 ? 1 : code;
+    }
+    return code;
+}
+
 }  // namespace
+
+int playGame(const Options& o);
 
 int runGame(const Options& o) {
     puff::log::Level lvl;
@@ -61,6 +75,16 @@ int runGame(const Options& o) {
     struct CloseTrace {
         ~CloseTrace() { puff::Trace::close(); }
     } closeTrace;
+    const int code = playGame(o);
+    if (puff::Trace::failed()) {
+        std::fprintf(stderr, "puffshot: the play trace %s could not be written (see the log)\n", o.trace.c_str());
+        return code == 0 ? 1 : code;
+    }
+    return code;
+}
+
+int playGame(const Options& o) {
+    std::string err;
     if (!bootstrapData(o.executable, err)) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
         return 1;
@@ -86,6 +110,10 @@ int runGame(const Options& o) {
         return 1;
     }
     puff::Prefs::installExitHandlers();
+    // A failed save is told once on the console; the store keeps the changes and saves them
+    // again on the next coin change, scene load, or every few seconds below.
+    puff::Prefs::instance().onSaveFailed(
+        [](const std::string& msg) { std::fprintf(stderr, "puffshot: %s\n", msg.c_str()); });
     if (o.level > 0) GamePrefs::SetCurrentLevel(o.level - 1);
     // The advertisement stand-in: settings from the "ads" section, policy from --ads.
     puff::StandInSettings adsSettings;
@@ -112,19 +140,20 @@ int runGame(const Options& o) {
     // Progress is saved whenever a scene loads, and at exit.
     const puff::HookHandle saveOnLoad =
         engine.addHook(puff::Phase::SceneLoaded, [](float) { puff::Prefs::instance().save(); });
+    const puff::HookHandle retrySave = engine.addHook(puff::Phase::FrameEnd, [](float) {
+        if (puff::Prefs::instance().failedSaves() > 0 && puff::Time::frameCount() % 300 == 0)
+            puff::Prefs::instance().save();
+    });
     if (!engine.loadScene(0, &err)) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
         return 1;
     }
     if (window) {
-        const int code = window->run(engine);
-        puff::Prefs::close();
-        return code;
+        return closeProgress(window->run(engine));
     }
     if (o.autoplay) {
-        const int code = runHeadlessLevels(engine, {.levels = o.levels > 0 ? o.levels : 1, .frameLimit = o.frames});
-        puff::Prefs::close();
-        return code;
+        return closeProgress(
+            runHeadlessLevels(engine, {.levels = o.levels > 0 ? o.levels : 1, .frameLimit = o.frames}));
     }
     const int frames = o.frames > 0 ? o.frames : 600;
     for (int i = 0; i < frames; ++i) {
@@ -132,8 +161,7 @@ int runGame(const Options& o) {
         if (puff::Prefs::pollSignals()) break;
     }
     std::printf("ran %d frames, %.2f game seconds\n", frames, puff::Time::time());
-    puff::Prefs::close();
-    return 0;
+    return closeProgress(0);
 }
 
 }  // namespace puffapp

@@ -1,6 +1,7 @@
 #include "app/setup.h"
 
 #include <array>
+#include <memory>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -58,11 +59,14 @@ bool bootstrapData(const std::string& executable, std::string& error) {
     return loadLayers(error);
 }
 
-bool openProgress(const std::string& flag, std::string& error) {
+bool openProgress(const std::string& flag, std::string& error, bool shared) {
     try {
         xPrefs::LoadSettings(settingsFile());
         auto dir = puff::resolveDataDir(flag);
         puff::prepareDataDir(dir);
+        // Held until the process ends.
+        static std::unique_ptr<puff::DataDirLock> lock;
+        if (!shared && !lock) lock = std::make_unique<puff::DataDirLock>(dir);
         puff::Prefs::open(dir);
         g_dataDir = dir.string();
         return true;

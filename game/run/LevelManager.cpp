@@ -80,7 +80,8 @@ puff::Routine LevelManager::WaitUntilFinish(int number, long request) {
     while (!handle.done()) co_await puff::endOfFrame();
     co_await puff::endOfFrame();
     if (!handle.ok()) {
-        puff::log::error("Level" + std::to_string(number) + " failed to load: " + handle.error());
+        LoadFailure = "Level" + std::to_string(number) + " failed to load: " + handle.error();
+        puff::log::error(LoadFailure);
         co_return;
     }
     if (request != request_) {
@@ -88,6 +89,7 @@ puff::Routine LevelManager::WaitUntilFinish(int number, long request) {
         co_return;
     }
     puff::TemplateRef loaded = handle.result();
+    LoadFailure.clear();
     Place(loaded);
     if (curentObj && curentObj != loaded) puff::data::Catalogue::release(curentObj);
     curentObj = loaded;

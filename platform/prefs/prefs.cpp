@@ -140,9 +140,19 @@ bool Prefs::save() {
     if (file_) {
         std::string error;
         if (!file_->write(table_, dirty_, clearAll_, error)) {
-            log::error("cannot save preference store " + path_.string() + ": " + error);
+            // Once per run of failures: a full disk fails every save until space comes back.
+            if (failedSaves_++ == 0) {
+                const std::string msg = "cannot save preference store " + path_.string() + ": " + error +
+                                        " (progress is kept in memory and saved again later)";
+                log::error(msg);
+                if (saveFailed_) saveFailed_(msg);
+            }
             return false;
         }
+        if (failedSaves_ > 0)
+            log::info("preference store " + path_.string() + " saved again after " + std::to_string(failedSaves_) +
+                      " failed attempts");
+        failedSaves_ = 0;
         ++commits_;
     }
     dirty_.clear();

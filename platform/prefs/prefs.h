@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -85,6 +86,12 @@ public:
     // the next save, and returns false.
     bool save();
     bool hasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
+    // Saves that failed since the last one that worked (0: what is on disk is current or
+    // only waits for the next save).
+    int failedSaves() const { return failedSaves_; }
+    // Called with the logged message when a save fails after one that worked (once per run
+    // of failures), so the app can tell the player.
+    void onSaveFailed(std::function<void(const std::string&)> listener) { saveFailed_ = std::move(listener); }
     // Transactions committed to disk so far (0 for an in-memory store).
     std::uint64_t commitCount() const { return commits_; }
     // prefs.sqlite of this store; empty in memory.
@@ -98,6 +105,8 @@ private:
     std::set<std::string, std::less<>> dirty_;  // set or deleted since the last save
     bool clearAll_ = false;                     // deleteAll since the last save
     std::uint64_t commits_ = 0;
+    int failedSaves_ = 0;
+    std::function<void(const std::string&)> saveFailed_;
     std::filesystem::path path_;
     std::unique_ptr<PrefsFile> file_;
 };
