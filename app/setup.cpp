@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/registry.h"
+#include "platform/core/json_file.h"
 #include "game/storage/StorageSettings.h"
 #include "game/storage/xPrefs.h"
 #include "platform/data/assets.h"
@@ -25,19 +26,7 @@ std::string settingsFile() { return puff::data::assetRoot() + "/settings.json"; 
 
 // Reads settings.json; false with the file and the reason in `error`.
 bool readSettings(nlohmann::json& out, std::string& error) {
-    const std::string file = settingsFile();
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot open file";
-        return false;
-    }
-    try {
-        out = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = file + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
-    return true;
+    return puff::readJsonFile(settingsFile(), out, error);
 }
 
 // The physics layer table ("physics" section of settings.json), also used for layer names

@@ -119,7 +119,8 @@ bool readDataFile(const std::string& file, std::string& out, std::string& error)
     return true;
 }
 
-bool parseJsonText(const std::string& text, const std::string& label, nlohmann::json& out, std::string& error) {
+bool parseJsonText(const std::string& text, const std::string& label, nlohmann::json& out, std::string& error,
+                   bool quoteText) {
     using json = nlohmann::json;
     PathTracker where;
     const json::parser_callback_t track = [&where](int, json::parse_event_t ev, json& parsed) {
@@ -152,13 +153,18 @@ bool parseJsonText(const std::string& text, const std::string& label, nlohmann::
         out = json::parse(text, track);
         return true;
     } catch (const TooDeep& d) {
-        error = label + ": at " + d.path + ": nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        error = label + ": at " + (quoteText ? d.path : "/…") + ": nesting deeper than " +
+                std::to_string(kMaxJsonDepth) + " levels";
     } catch (const json::out_of_range& e) {
         // A number beyond double range: the tracker knows which value it was.
         if (!where.stack.empty() && where.stack.back().array) ++where.stack.back().next;
-        error = label + ": at " + where.path() + ": " + shortReason(e.what());
+        error = label + ": at " + (quoteText ? where.path() : "/…") + ": " +
+                (quoteText ? shortReason(e.what()) : "a number out of range");
+    } catch (const json::parse_error& e) {
+        error = label + ": not valid JSON" +
+                (quoteText ? ": " + shortReason(e.what()) : " (at byte " + std::to_string(e.byte) + ")");
     } catch (const json::exception& e) {
-        error = label + ": not valid JSON: " + shortReason(e.what());
+        error = label + ": not valid JSON" + (quoteText ? ": " + shortReason(e.what()) : std::string());
     }
     out = nullptr;
     return false;

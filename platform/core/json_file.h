@@ -19,8 +19,9 @@ inline constexpr long long kMaxJsonFileBytes = 64LL * 1024 * 1024;
 
 // Parses text as JSON under the rules above; `label` names the file in the error
 // ("<label>: at /objects/0/children: nesting deeper than 64 levels").
+// With `quoteText` false the error never repeats any of the text (a file holding secrets).
 [[nodiscard]] bool parseJsonText(const std::string& text, const std::string& label, nlohmann::json& out,
-                                 std::string& error);
+                                 std::string& error, bool quoteText = true);
 
 // readDataFile, then parseJsonText.
 [[nodiscard]] bool readJsonFile(const std::string& file, nlohmann::json& out, std::string& error);
