@@ -65,7 +65,10 @@ void LevelWatch::frameEnd() {
     if (!gm || !inPlay_) return;
     const bool set = gm->WasSeted();
     if (set && !wasSet_) {
-        if (GamePrefs::GetCurrentLevel() + 1 > level_) {
+        // A win stores the next level; the last index has none, so there a living player won.
+        const Player* alive = Player::Instance.get();
+        const bool atLast = level_ - 1 == GamePrefs::kLastLevelIndex;
+        if (GamePrefs::GetCurrentLevel() + 1 > level_ || (atLast && alive && alive->CurentHealth > 0)) {
             if (Player* p = Player::Instance.get())
                 puff::log::debug("level " + std::to_string(level_) + ": won with " +
                                  std::to_string(static_cast<int>(p->CurentHealth)) + " health");

@@ -1,6 +1,7 @@
 // puffshot: plays the game in a window, or headless for tests, benchmarks and the bot.
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -8,6 +9,8 @@
 #include "app/options.h"
 
 int main(int argc, char** argv) {
+    // A write past a file-size limit fails and is reported instead of killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     puffapp::Options o;
     o.executable = argv[0];
     CLI::App app{"Puffshot — a rail shooter with syringes"};

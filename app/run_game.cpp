@@ -42,17 +42,6 @@ bool freshDataDir(std::string& out, std::string& error) {
     return true;
 }
 
-// Saves one last time and closes the store; a run whose progress is not on disk says so
-// and turns a success into exit code 1.
-int closeProgress(int code) {
-    const std::string file = puff::Prefs::isOpen() ? puff::Prefs::instance().filePath().string() : std::string();
-    if (!puff::Prefs::close()) {
-        std::fprintf(stderr, "puffshot: the progress could not be saved to %s (see the log)\n", file.c_str());
-        return code == 0 ? 1 : code;
-    }
-    return code;
-}
-
 }  // namespace
 
 int playGame(const Options& o);

@@ -1,6 +1,7 @@
 #include "app/setup.h"
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -68,6 +69,15 @@ bool openProgress(const std::string& flag, std::string& error, bool shared) {
 }
 
 const std::string& dataDir() { return g_dataDir; }
+
+int closeProgress(int code) {
+    const std::string file = puff::Prefs::isOpen() ? puff::Prefs::instance().filePath().string() : std::string();
+    if (!puff::Prefs::close()) {
+        std::fprintf(stderr, "puffshot: the progress could not be saved to %s (see the log)\n", file.c_str());
+        return code == 0 ? 1 : code;
+    }
+    return code;
+}
 
 bool readAdsSettings(puff::StandInSettings& out, std::string& error) {
     nlohmann::json j;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "platform/core/json_file.h"
 #include <set>
 #include <sstream>
 
@@ -146,20 +148,8 @@ struct Reader {
 
 bool readPlans(const std::string& file, Plans& out, std::string& error) {
     Reader r{file, {}};
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot open file";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
     json j;
-    try {
-        j = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        error = file + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
+    if (!puff::readJsonFile(file, j, error)) return false;
     Plans plans;
     bool ok = r.keys(j, "", {"themes", "levels", "comment"});
     if (ok && (!j.contains("themes") || !j["themes"].is_object()))
