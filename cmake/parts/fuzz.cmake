@@ -11,6 +11,18 @@ set(PUFF_FUZZ_SEEDS_data_loader assets/scenes assets/levels assets/templates ass
 set(PUFF_FUZZ_SEEDS_settings assets/settings.json)
 set(PUFF_FUZZ_SEEDS_prefs_store)
 
+# The readers under test get libFuzzer's coverage hooks (every library of the tree would
+# be slower to test, and clang 14 cannot instrument some of the coroutine code).
+function(puff_fuzz_instrument)
+  foreach(lib puffshot_platform_core puffshot_platform_data puffshot_platform_prefs puffshot_platform_ads
+              puffshot_platform_physics puffshot_game_storage)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+endfunction()
+if(PUFF_FUZZ)
+  cmake_language(DEFER CALL puff_fuzz_instrument)
+endif()
+
 foreach(name ${PUFF_FUZZ_NAMES})
   add_executable(fuzz_replay_${name} tests/fuzz/fuzz_${name}.cpp tests/fuzz/replay_main.cpp)
   target_link_libraries(fuzz_replay_${name} PRIVATE ${PUFF_FUZZ_DEPS_${name}} nlohmann_json::nlohmann_json)

@@ -81,5 +81,26 @@ TEST(PrefsDisk, AFailedSaveIsReportedOnceKeptAndWrittenWhenSpaceComesBack) {
     EXPECT_EQ(p->getString("big").size(), 200u * 1024);
 }
 
+TEST(PrefsDisk, ARestoredBackupIsNotUndoneByTheJournalOfTheRunAfterIt) {
+    // A player copies the store aside, plays on, and the game is killed; putting the copy
+    // back must give the copy, not what the journal of the later run held.
+    TempDir dir;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto p = Prefs::openFile(dir.path());
+        p->setInt("coins", 5);
+        if (!p->save()) _exit(1);
+        fs::copy_file(dir / "prefs.sqlite", dir / "backup.sqlite");
+        p->setInt("coins", 9);
+        if (!p->save()) _exit(1);
+        _exit(0);  // killed: no close
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    fs::copy_file(dir / "backup.sqlite", dir / "prefs.sqlite", fs::copy_options::overwrite_existing);
+    EXPECT_EQ(Prefs::openFile(dir.path())->getInt("coins"), 5);
+}
+
 }  // namespace
 }  // namespace puff
