@@ -2,14 +2,14 @@
 
 #include <array>
 #include <cstdio>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/registry.h"
-#include "platform/core/json_file.h"
 #include "game/storage/StorageSettings.h"
 #include "game/storage/xPrefs.h"
+#include "platform/core/json_file.h"
 #include "platform/data/assets.h"
 #include "platform/physics/layers.h"
 #include "platform/prefs/data_dir.h"
@@ -26,9 +26,7 @@ namespace {
 std::string settingsFile() { return puff::data::assetRoot() + "/settings.json"; }
 
 // Reads settings.json; false with the file and the reason in `error`.
-bool readSettings(nlohmann::json& out, std::string& error) {
-    return puff::readJsonFile(settingsFile(), out, error);
-}
+bool readSettings(nlohmann::json& out, std::string& error) { return puff::readJsonFile(settingsFile(), out, error); }
 
 // The physics layer table ("physics" section of settings.json), also used for layer names
 // in data files.

@@ -64,9 +64,7 @@ int layerNumber(const std::string& name) {
 
 void clearTemplateCache() { g_cache.clear(); }
 
-bool readFile(const std::string& file, std::string& out, std::string& error) {
-    return readDataFile(file, out, error);
-}
+bool readFile(const std::string& file, std::string& out, std::string& error) { return readDataFile(file, out, error); }
 
 namespace {
 
@@ -436,8 +434,7 @@ struct Builder {
                 } else if (a.is_number()) {
                     if (!number(a, fv, lp + "/arg")) continue;
                     arg = Arg(fv);
-                }
-                else if (a.is_string()) arg = Arg(a.get<std::string>());
+                } else if (a.is_string()) arg = Arg(a.get<std::string>());
                 else if (a.is_object() && a.contains("ref")) {
                     if (Object* o = resolveId(a, lp + "/arg")) arg = Arg(Ref<Object>(o));
                 } else fail(lp + "/arg", "expected a boolean, number, string or {\"ref\": id}");
@@ -475,8 +472,7 @@ struct Builder {
             float sc = 1;
             if (n["scale"].is_number()) {
                 if (number(n["scale"], sc, path + "/scale")) o.transform().setLocalScale(Vec3(sc));
-            }
-            else if (numbers(n["scale"], 3, v, path + "/scale", "a scale"))
+            } else if (numbers(n["scale"], 3, v, path + "/scale", "a scale"))
                 o.transform().setLocalScale({v[0], v[1], v[2]});
         }
     }

@@ -1,5 +1,5 @@
-#include <sys/file.h>
 #include "platform/prefs/data_dir.h"
+#include <sys/file.h>
 
 #include <fcntl.h>
 #include <pwd.h>

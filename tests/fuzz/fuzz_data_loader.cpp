@@ -6,8 +6,8 @@
 
 #include "app/setup.h"
 #include "platform/core/log.h"
-#include "platform/data/assets.h"
 #include "platform/core/source_dir.h"
+#include "platform/data/assets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {

@@ -60,14 +60,14 @@ TEST(PrefsDisk, AFailedSaveIsReportedOnceKeptAndWrittenWhenSpaceComesBack) {
         p->setInt("coins", 9);
         p->setString("big", std::string(200 * 1024, 'x'));
         int code = 0;
-        if (p->save() || p->save() || p->save()) code |= 1;   // each attempt fails
+        if (p->save() || p->save() || p->save()) code |= 1;     // each attempt fails
         if (p->failedSaves() != 3 || reported != 1) code |= 2;  // ... told once
         int errors = 0;
         for (auto& l : cap.lines())
             if (l.level == log::Level::Error) ++errors;
         if (errors != 1 || !cap.contains("prefs.sqlite")) code |= 4;
         if (Prefs::openFile(dir.path())->getInt("coins") != 5) code |= 8;  // the old save holds
-        setrlimit(RLIMIT_FSIZE, &lim);  // space again
+        setrlimit(RLIMIT_FSIZE, &lim);                                     // space again
         if (!p->save() || p->failedSaves() != 0) code |= 16;
         if (!cap.contains("saved again after 3 failed attempts")) code |= 32;
         _exit(code);

@@ -74,8 +74,8 @@ TEST_F(Cli, ASecondGameOrAResetIsRefusedWhileAGameHoldsTheDataDirectory) {
     fs::create_directories(data());
     {
         puff::DataDirLock running(data());  // a game is playing on it
-        for (const std::string& args : {"--headless --frames 5 --data-dir " + data(),
-                                       "progress reset --yes --data-dir " + data()}) {
+        for (const std::string& args :
+             {"--headless --frames 5 --data-dir " + data(), "progress reset --yes --data-dir " + data()}) {
             const Outcome r = run(args);
             EXPECT_EQ(r.code, 1) << args << "\n" << r.out;
             const auto lines = errorLines(r.out);
@@ -129,8 +129,8 @@ TEST_F(Cli, TwoGamesStartingTogetherOnAnEmptyDirectory) {
 }
 
 TEST_F(Cli, FlagsOutOfRangeAreRefusedInOneShortLine) {
-    for (const char* args : {"--levels 1e400", "--levels 99999999999", "--level 0", "--level -5",
-                             "--frames 2147483648", "--seed -1", "--seed 18446744073709551616", "--seed 12abc"}) {
+    for (const char* args : {"--levels 1e400", "--levels 99999999999", "--level 0", "--level -5", "--frames 2147483648",
+                             "--seed -1", "--seed 18446744073709551616", "--seed 12abc"}) {
         const Outcome r = run(std::string("--headless ") + args + " --data-dir " + data());
         EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
         const auto lines = errorLines(r.out);
@@ -159,7 +159,8 @@ TEST_F(Cli, ALevelThatCannotLoadIsAnErrorNotALoss) {
         if (e.path().filename() != "Level1.json") fs::create_symlink(e.path(), assets / "levels" / e.path().filename());
     std::ofstream(assets / "levels" / "Level1.json") << R"({"name": "Level", "position": [0, 1e400, 0]})";
 
-    const Outcome r = run("--headless --autoplay --levels 1 --data-dir " + data(), "PUFFSHOT_ASSETS=" + assets.string());
+    const Outcome r =
+        run("--headless --autoplay --levels 1 --data-dir " + data(), "PUFFSHOT_ASSETS=" + assets.string());
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_EQ(r.out.find("level 1 lost"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Level1 failed to load"), std::string::npos) << r.out;

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/json_file.h"
 #include <sstream>
+#include "platform/core/json_file.h"
 
 #include "platform/data/assets.h"
 

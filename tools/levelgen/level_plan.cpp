@@ -4,9 +4,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/json_file.h"
 #include <set>
 #include <sstream>
+#include "platform/core/json_file.h"
 
 namespace levelgen {
 
