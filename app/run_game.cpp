@@ -22,6 +22,7 @@
 #include "platform/data/assets.h"
 #include "platform/data/catalogue.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/render_system.h"
 
 namespace puffapp {
 
@@ -101,8 +102,11 @@ int playGame(const Options& o) {
     puff::Prefs::installExitHandlers();
     // A failed save is told once on the console; the store keeps the changes and saves them
     // again on the next coin change, scene load, or every few seconds below.
-    puff::Prefs::instance().onSaveFailed(
-        [](const std::string& msg) { std::fprintf(stderr, "puffshot: %s\n", msg.c_str()); });
+    puff::Prefs::instance().onSaveFailed([](const std::string& msg) {
+        std::fprintf(stderr, "puffshot: %s\n", msg.c_str());
+        if (puff::RenderSystem* r = puff::RenderSystem::instance())
+            r->showNotice("Progress could not be saved (is the disk full?). The game will try again.");
+    });
     if (o.level > 0) GamePrefs::SetCurrentLevel(o.level - 1);
     // The advertisement stand-in: settings from the "ads" section, policy from --ads.
     puff::StandInSettings adsSettings;

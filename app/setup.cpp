@@ -52,9 +52,14 @@ bool openProgress(const std::string& flag, std::string& error, bool shared) {
         xPrefs::LoadSettings(settingsFile());
         auto dir = puff::resolveDataDir(flag);
         puff::prepareDataDir(dir);
-        // Held until the process ends.
+        // Held until the process ends, or until it opens another directory (tests, benchmarks).
         static std::unique_ptr<puff::DataDirLock> lock;
-        if (!shared && !lock) lock = std::make_unique<puff::DataDirLock>(dir);
+        static std::filesystem::path locked;
+        if (!shared && (!lock || locked != dir)) {
+            lock.reset();
+            lock = std::make_unique<puff::DataDirLock>(dir);
+            locked = dir;
+        }
         puff::Prefs::open(dir);
         g_dataDir = dir.string();
         return true;

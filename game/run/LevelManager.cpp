@@ -61,6 +61,7 @@ void LevelManager::SetLoaded() {
 void LevelManager::Init() {
     const int n = TemplateNumber(GamePrefs::GetCurrentLevel(), CountLevel);
     ++request_;
+    LoadFailure.clear();
     if (n == OldLoadedLevel && curentObj && loadedNumber_ == n) {
         Place(curentObj);
     } else {
