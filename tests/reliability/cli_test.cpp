@@ -181,8 +181,10 @@ TEST_F(Cli, AnOutputThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(trace.out.find("puffshot: the play trace /dev/full could not be written"), std::string::npos)
         << trace.out;
 
-    const Outcome shot =
-        run("--autoplay --screenshot /dev/full --frames 3 --data-dir " + data(), "SDL_VIDEODRIVER=offscreen");
+    // The GL driver's one-time allocations read as leaks under LeakSanitizer (see
+    // tests/render/gl_driver_leaks.cpp); the executable has no suppressions of its own.
+    const Outcome shot = run("--autoplay --screenshot /dev/full --frames 3 --data-dir " + data(),
+                             "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
     if (shot.out.find("no display") != std::string::npos || shot.out.find("cannot open") != std::string::npos)
         GTEST_SKIP() << "no offscreen video driver: " << shot.out;
     EXPECT_EQ(shot.code, 1) << shot.out;
