@@ -47,8 +47,10 @@ public:
     static bool close();
 
     // Saves the bound store at normal exit, and turns SIGINT/SIGTERM into a quit request
-    // that pollSignals() sees (the handler only sets a flag; nothing is written inside it).
-    // A second signal of the same kind ends the process at once. Safe to call twice.
+    // (platform/core/quit.h) that cuts the frame in progress short and that pollSignals()
+    // sees; the handler only sets a flag, nothing is written inside it. A main loop that has
+    // still not polled 3 s later is ended by a watchdog (what was saved stays saved); a
+    // second signal of the same kind ends the process at once. Safe to call twice.
     static void installExitHandlers();
     // Called by the main loop every frame: after SIGINT/SIGTERM it saves the bound store
     // and returns true, meaning the app should quit now.
