@@ -1,4 +1,7 @@
 #include "app/autoplay.h"
+#include "app/autoplay_powerups.h"
+#include "app/autoplay_results.h"
+#include "app/autoplay_shop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay_route.h"
 #include "game/enemies/CharacterPartController.h"
 #include "game/enemies/DamagiablePart.h"
 #include "game/enemies/Enemy.h"
@@ -116,6 +120,7 @@ struct Autoplay::Impl {
     puff::Rng rng;  // its own stream, apart from the game's shared one of the same seed
     puff::HookHandle hook;
     std::shared_ptr<int> token = std::make_shared<int>(0);
+    ShopBot shop{true};
 
     puff::Ref<GameManager> run;
     bool started = false;
@@ -132,6 +137,7 @@ struct Autoplay::Impl {
     puff::Ref<Bulet> inHand;  // the syringe ready when the finger went down
     puff::Ref<CharacterPartController> aimedAt;
     std::vector<Throw> throws;
+    ResultsBot results;  // the rate-us window and the leaderboard
 
     Impl(puff::Engine& e, AutoplayConfig c) : engine(e), config(c), rng(c.seed ^ 0x5DEECE66DULL) {}
 
@@ -146,12 +152,17 @@ struct Autoplay::Impl {
         if (hold != Hold::None) return keepOrLift(*input);
         // An advertisement holds the game: hands off until it closes.
         if (puff::Time::scale() == 0) return;
+        if (results.holds()) return;
         UIManager* ui = UIManager::Instance.get();
         if (ui && activeIn(ui->LoseUI)) return panelStep(Panel::Lose, *ui->LoseUI, *input);
         if (ui && activeIn(ui->WinUI)) return panelStep(Panel::Win, *ui->WinUI, *input);
         if (panel == Panel::Lose) reviveTries = 0;
         panel = Panel::None;
+        if (puff::Button* b = nullptr;
+            powerUpOffer(engine.scene(), puff::Ads::instance().isRewardedReady(), now() >= readyAt, b))
+            return offerStep(b, *input);
         if (!gm || now() < readyAt) return;
+        if (!started && config.shop && shop.step([&](Vec2 at) { press(*input, at, Hold::Click); })) return;
         if (!started) return startRun(*input);
         if (gm->IsPlaying) fight(*input);
     }
@@ -240,6 +251,14 @@ struct Autoplay::Impl {
         readyAt = now() + 1.0;
     }
 
+    // The power-up offer before the run: one press at a time, after a moment to look.
+    void offerStep(puff::Button* b, puff::Input& input) {
+        auto* rt = b ? b->object().get<puff::RectTransform>() : nullptr;
+        if (!rt || now() < readyAt) return;
+        press(input, rt->screenRect().center(), Hold::Click);
+        readyAt = now() + 0.8;
+    }
+
     static std::vector<puff::Button*> usableButtons(puff::SceneObject& root) {
         std::vector<puff::Button*> all, usable;
         root.getAllInChildren(all, false);
@@ -318,7 +337,8 @@ struct Autoplay::Impl {
             readyAt = now() + rng.range(0.15, 0.4);
             return;
         }
-        if (!config.fire) return;
+        // A bot holding its fire still fills the finish target, or a revived run could not end.
+        if (!config.fire && !wantsFinishThrow(arena)) return;
         ShootController* shooter = ShootController::Instance.get();
         if (!shooter || !shooter->CurentBullet) return;
         Shot shot;
@@ -458,6 +478,8 @@ struct Autoplay::Impl {
         // The one that can strike first goes first.
         std::stable_sort(targets.begin(), targets.end(),
                          [](const Target& a, const Target& b) { return a.untilInReach < b.untilInReach; });
+        // A blast goes where it reaches the most enemies.
+        if (const float r = blastInHand(shooter); r > 0) rankForBlast(targets, r, [](Target& t) { return t.enemy; });
 
         // First a part that kills, in plain view and not at point-blank range (such throws
         // tend to glance off the body); then point-blank; then any part of a live enemy.
@@ -487,6 +509,14 @@ struct Autoplay::Impl {
                             return true;
                         }
                     }
+        // The route's pieces: a fork's sign, a boat, a piggy bank, the finish target.
+        for (const Vec3& aim : routeAims(arena)) {
+            Vec2 pixel;
+            if (onScreen(aim, *cam, pixel) && clearOfHostages(hand, aim)) {
+                out = {pixel, {}};
+                return true;
+            }
+        }
         // Objectives that want a throw, wherever it goes.
         for (auto& o : arena.Objectives) {
             auto* s = dynamic_cast<ShootObjective*>(o.get());

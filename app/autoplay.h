@@ -3,8 +3,10 @@
 // it picks a live enemy (the nearest first) and the body part that kills it with the fewest
 // syringes, projects that part's hit box to the screen through the main camera and holds a
 // finger there until the syringe leaves the hand, then lifts it and waits for the next one;
-// it never throws along a line that passes a character who must not be hit. On the win panel
-// it presses continue; on the lose panel it presses the revive button while a rewarded
+// it never throws along a line that passes a character who must not be hit. With no enemy left
+// to throw at it serves the route's pieces (autoplay_route.h): a fork's sign, a boat, a piggy
+// bank, the finish target. On the win panel it presses continue; before a run it may shop
+// (autoplay_shop.h); on the lose panel it presses the revive button while a rewarded
 // advertisement is ready, else "no thanks". Its few random choices (reaction delays) come
 // from its own generator seeded with --seed, so runs repeat exactly.
 #pragma once
@@ -19,7 +21,10 @@ namespace puffapp {
 
 struct AutoplayConfig {
     std::uint64_t seed = 1;
-    bool fire = true;  // false: never throws (lets the enemies win; for tests of the lose panel)
+    // false: never throws at enemies (lets them win; for tests of the lose panel), only at the
+    // finish target, which a revived run needs to end.
+    bool fire = true;
+    bool shop = true;  // visits the shop before runs (see autoplay_shop.h)
 };
 
 struct AutoplayStats {

@@ -1,6 +1,6 @@
 // The platform systems a game scene runs on, in headless runs and in the window alike:
-// physics, animation, tweens, cameras, input and the UI event system. Made after the
-// engine, destroyed before it.
+// physics, animation, tweens, cameras, input, the UI event system and the SDK's windows in
+// the scene. Made after the engine and the installed SDK, destroyed before them.
 #pragma once
 #include <memory>
 
@@ -12,6 +12,7 @@ class Tweens;
 class CameraSystem;
 class Input;
 class UiSystem;
+class SdkWindows;
 }  // namespace puff
 
 namespace puffapp {
@@ -30,6 +31,7 @@ private:
     std::unique_ptr<puff::AnimationSystem> anim_;
     std::unique_ptr<puff::Tweens> tweens_;
     std::unique_ptr<puff::CameraSystem> cameras_;
+    std::unique_ptr<puff::SdkWindows> sdkWindows_;
 };
 
 }  // namespace puffapp

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     o.executable = argv[0];
     CLI::App app{"Puffshot — a rail shooter with syringes"};
     app.set_help_flag("-h,--help", "Show this help");
+    app.set_version_flag("--version", std::string("puffshot ") + PUFF_VERSION, "Print the version and exit");
     app.add_flag("--headless", o.headless, "Run without a window, as fast as the CPU allows");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
     // Counts are ints: the range check names the bounds in a few digits.
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     app.add_option("--ads", o.ads, "Advertisement stand-in policy")->check(CLI::IsMember({"ready", "none", "fail"}));
     app.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG (with --frames)");
     app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(upTo(0));
+    app.add_flag("--open-shop", o.openShop, "Open the shop as soon as the start panel shows (for screenshots)");
     app.add_option("--trace", o.trace, "Append one JSON line per play event to FILE")->type_name("FILE");
     app.add_option("--log-level", o.logLevel, "debug, info, warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "warn", "error", "off"}));
@@ -53,11 +55,15 @@ int main(int argc, char** argv) {
     auto* show = progress->add_subcommand("show", "Print the progress record as JSON");
     auto* reset = progress->add_subcommand("reset", "Clear the progress record");
     reset->add_flag("--yes", resetYes, "Confirm clearing");
-    for (auto* sub : {show, reset}) sub->add_option("--data-dir", o.dataDir, "Directory of the saved progress");
+    std::string setKey, setValue;
+    auto* set = progress->add_subcommand("set", "Write one value of the progress record");
+    set->add_option("key", setKey, "level, coins, skin, powerUp, sound or vibrate")->required();
+    set->add_option("value", setValue, "A whole number, or true/false for sound and vibrate")->required();
+    for (auto* sub : {show, reset, set}) sub->add_option("--data-dir", o.dataDir, "Directory of the saved progress");
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) {  // --help, --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::string msg = e.what();
@@ -82,6 +88,7 @@ int main(int argc, char** argv) {
     }
     if (*validate) return puffapp::runValidate(validatePaths, o.executable);
     if (*show) return puffapp::runProgressShow(o);
+    if (*set) return puffapp::runProgressSet(o, setKey, setValue);
     if (*reset) {
         if (!resetYes) {
             std::fprintf(stderr, "puffshot: progress reset clears the saved progress; confirm with --yes\n");

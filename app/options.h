@@ -17,13 +17,15 @@ struct Options {
     std::string screenshot;  // PNG written after `frames` frames
     int frames = 0;          // frames to run (0: no limit)
     std::string logLevel = "info";
-    std::string trace;  // play trace appended here (empty: none)
+    std::string trace;      // play trace appended here (empty: none)
+    bool openShop = false;  // tap the shop button as soon as it can be used (screenshots)
     std::string executable;
 };
 
 int runGame(const Options& o);
 int runProgressShow(const Options& o);
 int runProgressReset(const Options& o);
+int runProgressSet(const Options& o, const std::string& key, const std::string& value);
 int runValidate(const std::vector<std::string>& paths, const std::string& executable);
 
 }  // namespace puffapp

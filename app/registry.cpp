@@ -2,7 +2,10 @@
 
 #include "game/camera/register_types.h"
 #include "game/enemies/register_types.h"
+#include "game/look/register_types.h"
 #include "game/player/register_types.h"
+#include "game/powerups/register_types.h"
+#include "game/props/register_types.h"
 #include "game/rewards/register_types.h"
 #include "game/route/register_types.h"
 #include "game/run/register_types.h"
@@ -43,8 +46,11 @@ void registerAllTypes() {
     registerCameraGameTypes();
     registerPlayerGameTypes();
     registerEnemyGameTypes();
+    registerPropsGameTypes();
+    registerPowerupsGameTypes();
     registerRewardsGameTypes();
     registerUiGameTypes();
+    registerLookGameTypes();
 }
 
 }  // namespace puffapp

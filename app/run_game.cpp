@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/autoplay_shop.h"
+#include "app/game_sound.h"
 #include "app/game_systems.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
@@ -82,7 +84,8 @@ int playGame(const Options& o) {
     // The window opens first: without a display the run stops here, before anything is touched.
     std::unique_ptr<WindowLoop> window;
     if (!o.headless) {
-        window = WindowLoop::open({.screenshot = o.screenshot, .frames = o.frames}, err);
+        window = WindowLoop::open(
+            {.screenshot = o.screenshot, .frames = o.frames, .rememberPlace = o.screenshot.empty()}, err);
         if (!window) {
             std::fprintf(stderr, "puffshot: %s\n", err.c_str());
             return 1;
@@ -127,9 +130,13 @@ int playGame(const Options& o) {
     GameSystems systems(engine);
     std::unique_ptr<Autoplay> bot;
     if (o.autoplay) bot = std::make_unique<Autoplay>(engine, AutoplayConfig{.seed = o.seed});
+    puff::HookHandle shopOpener;
+    if (o.openShop) shopOpener = openShopWhenReady(engine);
     engine.setSceneLoader(puff::data::loadSceneFile);
     ads.setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
     const puff::HookHandle adsPump = puff::pumpEachFrame(engine, ads);
+    // Sound only in a window the player watches: headless and screenshot runs open no device.
+    GameSound sound(engine, ads, window && o.screenshot.empty());
     // Progress is saved whenever a scene loads, and at exit.
     const puff::HookHandle saveOnLoad =
         engine.addHook(puff::Phase::SceneLoaded, [](float) { puff::Prefs::instance().save(); });

@@ -10,6 +10,7 @@
 #include "game/storage/StorageSettings.h"
 #include "game/storage/xPrefs.h"
 #include "platform/core/json_file.h"
+#include "platform/core/log.h"
 #include "platform/data/assets.h"
 #include "platform/physics/layers.h"
 #include "platform/prefs/data_dir.h"
@@ -42,7 +43,15 @@ bool loadLayers(std::string& error) {
 }  // namespace
 
 bool bootstrapData(const std::string& executable, std::string& error) {
-    puff::data::setAssetRoot(puff::data::findAssetRoot(executable));
+    std::string tried;
+    std::string root = puff::data::findAssetRoot(executable, &tried);
+    if (root.empty()) {
+        error = "cannot find the game data (looked in " + tried +
+                "); set PUFFSHOT_ASSETS to the folder that holds settings.json";
+        return false;
+    }
+    puff::log::info("game data from " + root);
+    puff::data::setAssetRoot(std::move(root));
     registerAllTypes();
     return loadLayers(error);
 }

@@ -7,10 +7,16 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/load_error_view.h"
+#include "app/window_keys.h"
+#include "app/window_state.h"
 #include "platform/ads/ads.h"
+#include "platform/audio/audio.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/prefs/prefs.h"
@@ -23,6 +29,9 @@ namespace puffapp {
 struct WindowLoop::Impl {
     WindowLoopOptions options;
     std::unique_ptr<puff::Window> window;
+    std::filesystem::path stateFile;
+    // The windowed place and size, kept while fullscreen so that leaving it goes back there.
+    WindowState windowed;
 };
 
 std::unique_ptr<WindowLoop> WindowLoop::open(const WindowLoopOptions& options, std::string& error) {
@@ -44,6 +53,15 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowLoopOptions& options, s
     // A screenshot run draws as fast as it can and shows nothing.
     desc.hidden = !options.screenshot.empty();
     desc.vsync = options.screenshot.empty();
+    std::filesystem::path stateFile;
+    if (options.rememberPlace) {
+        stateFile = windowStateFile();
+        std::string warning;
+        const std::optional<WindowState> remembered = readWindowState(stateFile, warning);
+        if (!warning.empty()) puff::log::warn(warning);
+        desc.fullscreen = remembered && remembered->fullscreen;
+        desc.place = [remembered](const std::vector<glm::ivec4>& areas) { return placeWindow(areas, remembered); };
+    }
     auto window = puff::Window::create(desc, error);
     if (!window) {
         error += "; run with --headless to play without a window";
@@ -54,11 +72,19 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowLoopOptions& options, s
     std::unique_ptr<WindowLoop> loop(new WindowLoop());
     loop->impl_ = std::make_unique<Impl>();
     loop->impl_->options = options;
+    loop->impl_->stateFile = stateFile;
+    loop->impl_->windowed = {window->position(), window->windowSize(), false};
     loop->impl_->window = std::move(window);
     return loop;
 }
 
-WindowLoop::~WindowLoop() = default;
+WindowLoop::~WindowLoop() {
+    if (!impl_ || impl_->stateFile.empty() || !impl_->window) return;
+    WindowState s = impl_->windowed;
+    s.fullscreen = impl_->window->fullscreen();
+    std::string err;
+    if (!writeWindowState(impl_->stateFile, s, err)) puff::log::warn("the window's place is not kept: " + err);
+}
 
 int WindowLoop::run(puff::Engine& engine) {
     puff::Window& window = *impl_->window;
@@ -85,10 +111,102 @@ int WindowLoop::run(puff::Engine& engine) {
     puff::SdlInputBridge bridge(input);
     bridge.setWindowSize(win.x, win.y, px.x, px.y);
     puff::log::info("playing in a " + std::to_string(px.x) + "x" + std::to_string(px.y) + " window");
+    const LoadErrorView loadErrors;
+
+    // A screenshot run steps at a fixed rate in a hidden window: the desktop never holds it.
+    const bool fixedStep = !opt.screenshot.empty();
+    // Why the game is held: the player's pause (P), the settings panel (Esc), the desktop
+    // (focus lost, minimised). While held by the settings panel frames still run, at time
+    // scale 0, so the panel's buttons work; otherwise no frame runs at all.
+    bool pausedByKey = false, pausedBySettings = false, pausedByDesktop = false;
+    float heldScale = 1;
+    bool redraw = false;
+    const auto held = [&] { return pausedByKey || pausedByDesktop; };
+    puff::Ref<puff::SceneObject> pauseCard;
+    const auto showPause = [&] {
+        const bool any = held() || pausedBySettings;
+        window.setTitle(held() ? "Puffshot (paused)" : "Puffshot");
+        puff::Audio::setPaused(any);
+        if (held()) input.releaseAll();
+        if (held() && !pauseCard) {
+            pauseCard = showPausedCard(engine.scene(), pausedByKey);
+            redraw = true;  // drawn once over the still game
+        } else if (!held() && pauseCard) {
+            // Hidden now, gone at the end of the next frame.
+            pauseCard->setActive(false);
+            engine.scene().destroy(*pauseCard);
+            pauseCard = {};
+        }
+    };
+    const auto setSettingsPause = [&](bool on) {
+        if (on == pausedBySettings) return;
+        pausedBySettings = on;
+        if (on) {
+            heldScale = puff::Time::scale();
+            puff::Time::setScale(0);
+        } else {
+            puff::Time::setScale(heldScale);
+        }
+        showPause();
+    };
+    const auto toggleFullscreen = [&] {
+        if (!window.fullscreen()) impl_->windowed = {window.position(), window.windowSize(), false};
+        window.setFullscreen(!window.fullscreen());
+    };
 
     // Presses on the ads overlay and the banner belong to them, never to the game.
     puff::AdsOverlayView& overlay = render->adsOverlay();
     const auto sink = [&](const SDL_Event& e) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            const SDL_Keycode k = e.key.keysym.sym;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
+                toggleFullscreen();
+                return;
+            }
+            if (k == SDLK_p) {
+                pausedByKey = !pausedByKey;
+                showPause();
+                return;
+            }
+            if (held()) return;  // the other keys wait for the game to run
+            if (k == SDLK_ESCAPE) {
+                if (settingsOpen(engine.scene())) {
+                    closeSettings(engine.scene());
+                    setSettingsPause(false);
+                } else if (openSettings(engine.scene())) {
+                    setSettingsPause(true);
+                }
+                return;
+            }
+            if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) {
+                pressMainButton(engine.scene(), input);
+                return;
+            }
+        }
+        if (e.type == SDL_WINDOWEVENT && !fixedStep) {
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    pausedByDesktop = true;
+                    showPause();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (!window.minimized()) {
+                        pausedByDesktop = false;
+                        showPause();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED: redraw = true; break;
+                case SDL_WINDOWEVENT_MOVED:
+                    if (!window.fullscreen()) impl_->windowed.position = window.position();
+                    break;
+                default: break;
+            }
+        }
         overlay.setSdk(&puff::Ads::instance());
         overlay.setScreenSize(glm::vec2(px));
         if (overlay.filterEvent(e, glm::vec2(win))) return;
@@ -96,23 +214,49 @@ int WindowLoop::run(puff::Engine& engine) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             px = window.drawableSize();
             win = window.windowSize();
+            if (!window.fullscreen()) impl_->windowed.size = win;
+            redraw = true;
         }
     };
 
     using Clock = std::chrono::steady_clock;
-    const bool fixedStep = !opt.screenshot.empty();
     const auto budget = std::chrono::duration<double>(1.0 / std::max(opt.targetFps, 1));
     auto previous = Clock::now();
     int frames = 0;
     int code = 0;
     for (;;) {
-        const auto start = Clock::now();
-        if (!window.pollEvents(sink)) break;  // the player closed the window
+        // Held: sleep until something happens (a quarter second at most, for the signals).
+        const bool open = held() ? window.waitEvents(250, sink) : window.pollEvents(sink);
+        if (!open) break;  // the player closed the window
         if (puff::Prefs::pollSignals()) break;
+        const auto start = Clock::now();
+        if (held()) {
+            previous = start;  // no game time passes while held
+            if (redraw) {
+                // Redraw the still picture at the new size without moving the game on.
+                const float scale = puff::Time::scale();
+                puff::Time::setScale(0);
+                puff::Camera::setScreenSize(glm::vec2(px));
+                engine.frame(0);
+                puff::Time::setScale(scale);
+                window.swap();
+                redraw = false;
+            }
+            continue;
+        }
+        redraw = false;
+        // The settings panel closed by its own button ends the hold it began.
+        if (pausedBySettings && !settingsOpen(engine.scene())) setSettingsPause(false);
         const double dt = fixedStep ? 1.0 / 60.0 : std::chrono::duration<double>(start - previous).count();
         previous = start;
         puff::Camera::setScreenSize(glm::vec2(px));
         engine.frame(dt);
+        if (pausedBySettings && puff::Time::scale() != 0) {
+            // Something in the game set the time going (an advertisement closing): it waits
+            // for the panel to close too.
+            heldScale = puff::Time::scale();
+            puff::Time::setScale(0);
+        }
         ++frames;
         if (opt.frames > 0 && frames >= opt.frames) {
             if (!opt.screenshot.empty()) {
@@ -129,6 +273,8 @@ int WindowLoop::run(puff::Engine& engine) {
         window.swap();
         if (!fixedStep) std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(budget));
     }
+    if (pausedBySettings) puff::Time::setScale(heldScale);
+    puff::Audio::setPaused(false);
     return code;
 }
 

@@ -77,7 +77,7 @@ BENCHMARK(BM_ReadProgress)->Unit(benchmark::kMicrosecond);
 void BM_ProgressShowJson(benchmark::State& state) {
     BenchStore store;
     for (int id : {0, 5, 103, 1002}) GamePrefs::AddCurentWatchedSkin(id);
-    for (auto _ : state) benchmark::DoNotOptimize(progressShowJson());
+    for (auto _ : state) benchmark::DoNotOptimize(progressShowJson({0, 5, 103}));
 }
 BENCHMARK(BM_ProgressShowJson)->Unit(benchmark::kMicrosecond);
 

@@ -22,5 +22,7 @@ cmake_language(DEFER CALL puff_write_link_graph)
 
 file(GLOB PUFF_ARCHITECTURE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/architecture/*.cpp)
 puff_test(architecture_tests SOURCES ${PUFF_ARCHITECTURE_TESTS})
-target_compile_definitions(architecture_tests PRIVATE
-  PUFF_LINK_GRAPH="${CMAKE_BINARY_DIR}/link_graph.txt" PUFF_TREE_ROOT="${CMAKE_CURRENT_SOURCE_DIR}")
+if(TARGET architecture_tests)
+  target_compile_definitions(architecture_tests PRIVATE
+    PUFF_LINK_GRAPH="${CMAKE_BINARY_DIR}/link_graph.txt" PUFF_TREE_ROOT="${CMAKE_CURRENT_SOURCE_DIR}")
+endif()

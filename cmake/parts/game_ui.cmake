@@ -7,4 +7,4 @@ puff_test(haptics_tests SOURCES ${PUFF_HAPTICS_TESTS} DEPS puffshot_platform_hap
 
 file(GLOB PUFF_GAME_SETTINGS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/game_settings/*.cpp)
 puff_test(game_settings_tests SOURCES ${PUFF_GAME_SETTINGS_TESTS}
-          DEPS puffshot_game_ui puffshot_platform_haptics SQLite::SQLite3)
+          DEPS puffshot_game_ui puffshot_game_run puffshot_platform_haptics SQLite::SQLite3)

@@ -26,9 +26,26 @@ if(PUFF_LEVELS_TESTS)
 endif()
 
 file(GLOB PUFF_AUTOPLAY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/autoplay/*.cpp)
-if(PUFF_AUTOPLAY_TESTS)
+if(PUFF_AUTOPLAY_TESTS AND PUFF_TESTS)
   puff_test(autoplay_tests SOURCES ${PUFF_AUTOPLAY_TESTS} DEPS puffshot_app nlohmann_json::nlohmann_json)
   # The end-to-end cases run the executable itself.
   cmake_language(DEFER CALL add_dependencies autoplay_tests puffshot)
   target_compile_definitions(autoplay_tests PRIVATE PUFFSHOT_EXECUTABLE="$<TARGET_FILE:puffshot>")
+endif()
+
+# icongen draws packaging/icons/<size>.png, the icon that is installed in the hicolor theme.
+add_executable(icongen tools/icongen/icongen.cpp)
+target_link_libraries(icongen PRIVATE puffshot_platform_core PkgConfig::STB)
+
+# author: the authoring tools on level and template files (tools/author).
+add_library(puffshot_author STATIC tools/author/author.cpp)
+target_include_directories(puffshot_author PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(puffshot_author PUBLIC nlohmann_json::nlohmann_json)
+add_executable(author tools/author/author_main.cpp)
+target_link_libraries(author PRIVATE puffshot_author puffshot_levels nlohmann_json::nlohmann_json)
+file(GLOB PUFF_AUTHOR_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/author/*.cpp)
+if(PUFF_AUTHOR_TESTS)
+  puff_test(author_tests SOURCES ${PUFF_AUTHOR_TESTS} DEPS puffshot_author nlohmann_json::nlohmann_json)
+  cmake_language(DEFER CALL add_dependencies author_tests author)
+  target_compile_definitions(author_tests PRIVATE AUTHOR_EXECUTABLE="$<TARGET_FILE:author>")
 endif()

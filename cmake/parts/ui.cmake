@@ -3,7 +3,7 @@
 puff_library(puffshot_platform_input platform/input DEPS puffshot_platform_core)
 target_link_libraries(puffshot_platform_input PRIVATE SDL2::SDL2)
 
-puff_library(puffshot_platform_ui platform/ui DEPS puffshot_platform_core puffshot_platform_input)
+puff_library(puffshot_platform_ui platform/ui DEPS puffshot_platform_core puffshot_platform_input puffshot_platform_audio)
 
 file(GLOB PUFF_INPUT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/input/*.cpp)
 puff_test(input_tests SOURCES ${PUFF_INPUT_TESTS} DEPS puffshot_platform_input SDL2::SDL2)

@@ -15,3 +15,35 @@ target_link_libraries(puffshot_app
 
 add_executable(puffshot app/main.cpp)
 target_link_libraries(puffshot PRIVATE puffshot_app CLI11::CLI11)
+target_compile_definitions(puffshot PRIVATE PUFF_VERSION="${PROJECT_VERSION}")
+
+# Installing: the game in bin/, its data in share/puffshot (found at ../share/puffshot from
+# the binary), the desktop entry, AppStream metainfo, icons and the man page.
+install(TARGETS puffshot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/puffshot)
+install(FILES packaging/io.github.puffshot.Puffshot.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file(packaging/io.github.puffshot.Puffshot.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/io.github.puffshot.Puffshot.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/io.github.puffshot.Puffshot.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 16 32 48 64 128 256 512)
+  install(FILES packaging/icons/${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME io.github.puffshot.Puffshot.png)
+endforeach()
+configure_file(packaging/puffshot.6.in ${CMAKE_BINARY_DIR}/puffshot.6 @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/puffshot.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+if(PUFF_TESTS)
+  # Installs into a temporary prefix and plays a level from there, the checkout out of reach.
+  add_test(NAME install_and_play
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/install_and_play.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(install_and_play PROPERTIES TIMEOUT 300)
+endif()
+
+file(GLOB PUFF_DESKTOP_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/desktop/*.cpp)
+puff_test(desktop_tests SOURCES ${PUFF_DESKTOP_TESTS} tests/render/gl_driver_leaks.cpp
+          DEPS puffshot_app nlohmann_json::nlohmann_json SDL2::SDL2)
+if(TARGET desktop_tests)
+  add_dependencies(desktop_tests puffshot)
+  target_compile_definitions(desktop_tests PRIVATE PUFFSHOT_EXECUTABLE="$<TARGET_FILE:puffshot>")
+endif()

@@ -8,6 +8,7 @@
 #include "game/enemies/EnemyPartVisualBase.h"
 #include "game/enemies/FeedbackText.h"
 #include "game/shooting/Bulet.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
@@ -56,12 +57,15 @@ void CharacterPartController::Init() {
 void CharacterPartController::WasDamaged(Bulet& bullet, DamagiablePart& part) {
     if (!IsAlive) return;
     PUFF_TRACE("hit", {"enemy", enemyKind(*this)}, {"part", BodyPartName(PartType)});
+    puff::playSound("hit");
     OnDamaged.raise();
     SetBulletInside(bullet, part);
     // The damage is taken from the syringe now: it may be gone when the hit lands.
     startRoutine(DelayDayDamage(bullet.Damage));
-    if (PartType == BodyPartType::Head && enemy && enemy->Head.get() == this && FeedbackText::Instance)
-        FeedbackText::Instance->PlayHead();
+    if (PartType == BodyPartType::Head && enemy && enemy->Head.get() == this) {
+        puff::playSound("headshot");
+        if (FeedbackText::Instance) FeedbackText::Instance->PlayHead();
+    }
 }
 
 void CharacterPartController::SetBulletInside(Bulet& bullet, DamagiablePart& part) {
@@ -72,6 +76,8 @@ void CharacterPartController::SetBulletInside(Bulet& bullet, DamagiablePart& par
 puff::Routine CharacterPartController::DelayDayDamage(float damage) {
     co_await puff::seconds(1);
     CurentHp -= damage;
+    // The part starts to swell as the hit lands (a burst part swells no more).
+    if (IsAlive) puff::playSound("swell");
 }
 
 void CharacterPartController::onPhysicsTick() {
@@ -93,6 +99,7 @@ void CharacterPartController::burst(bool withEffects) {
     if (!IsAlive) return;
     IsAlive = false;
     PUFF_TRACE("partBurst", {"enemy", enemyKind(*this)}, {"part", BodyPartName(PartType)});
+    puff::playSound("burst");
     if (withEffects) PrepareForDead();
     for (auto& ref : Parts) {
         DamagiablePart* box = ref.get();

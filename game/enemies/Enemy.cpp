@@ -6,6 +6,7 @@
 #include "game/enemies/EnemyPartControllerBase.h"
 #include "game/player/Player.h"
 #include "game/rewards/InGameMoneyHelper.h"
+#include "platform/audio/audio.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
@@ -121,6 +122,7 @@ void Enemy::Dead() {
     if (!isAlive) return;
     isAlive = false;
     PUFF_TRACE("enemyKilled", {"enemy", object().name}, {"coins", MoneyPrice});
+    puff::playSound("enemyDown");
     destroyObject(object(), DestroyCharacterTime);
     WasDead.raise();
     ObjectiveFinish();

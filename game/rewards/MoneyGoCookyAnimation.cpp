@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "game/rewards/CoinFlight.h"
 #include "game/storage/GamePrefs.h"
 #include "game/ui/HapticPulse.h"
+#include "platform/audio/audio.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/value_type.h"
@@ -67,10 +69,13 @@ puff::Routine MoneyGoCookyAnimation::PlayAnimations(std::shared_ptr<Payout> p, O
     const Split split = SplitAmount(p->value);
     if (split.count == 0) {
         co_await puff::nextFrame();
+        // Disabling this behaviour alone settles the payout but leaves the routine running:
+        // credit only what is still open, so the amount is never paid twice.
+        const int rest = p->closed ? 0 : p->value - p->credited;
         p->credited = p->value;
         p->closed = true;
-        AnimationMoneyIsFinish(split.rest, finish);
         std::erase(payouts_, p);
+        AnimationMoneyIsFinish(rest, finish);
         co_return;
     }
     for (int i = 0; i < split.count; ++i) {
@@ -79,7 +84,7 @@ puff::Routine MoneyGoCookyAnimation::PlayAnimations(std::shared_ptr<Payout> p, O
     }
     co_await puff::seconds(static_cast<float>(split.count) * 0.05f + 0.4f);
     // Coins still in the air (a slowed flight) are paid with the remainder.
-    const int rest = p->value - p->credited;
+    const int rest = p->closed ? 0 : p->value - p->credited;
     p->credited = p->value;
     p->closed = true;
     std::erase(payouts_, p);
@@ -88,40 +93,12 @@ puff::Routine MoneyGoCookyAnimation::PlayAnimations(std::shared_ptr<Payout> p, O
 }
 
 void MoneyGoCookyAnimation::FlyCoin(const std::shared_ptr<Payout>& p, int share) {
-    const puff::Vec3 from = transform().position();
-    const puff::Vec3 to = GoPosition ? GoPosition->transform().position() : from;
-    const float f = std::clamp(puff::Random.rangeInclusive(0.0f, 0.2f) + 0.1f, 0.0f, 1.0f);
-    puff::Vec3 stop = from + (to - from) * f;
-    stop.x += puff::Random.rangeInclusive(-500.0f, 300.0f);
-    stop.y += puff::Random.rangeInclusive(-50.0f, 100.0f);
-    const float second = puff::Random.rangeInclusive(0.2f, 0.25f);
-
-    auto arrive = [p, share] {
+    puff::playSound("coinFlight");
+    coinflight::FlyOne(*this, ParticleObject, GoPosition, -1, [p, share] {
         p->credit(share);
+        puff::playSound("coinCounted");
         HapticPulse::Pulse(puff::Impact::Light);
-    };
-    if (!ParticleObject || !puff::Tweens::instance()) {
-        // Nothing can fly: credit on the same schedule with a timer.
-        auto* self = static_cast<puff::Object*>(this);
-        puff::Tweens* tw = puff::Tweens::instance();
-        if (!tw) {
-            arrive();
-            return;
-        }
-        puff::delayedCall(0.1f + second, arrive).setTarget(self);
-        return;
-    }
-    puff::SceneObject& coin = object().scene()->instantiate(*ParticleObject, &transform());
-    coin.transform().setPosition(from);
-    puff::Ref<puff::SceneObject> coinRef(&coin);
-    puff::sequence()
-        .append(puff::moveTo(coin.transform(), stop, 0.1f))
-        .append(puff::moveTo(coin.transform(), to, second))
-        .appendCallback([arrive, coinRef] {
-            if (auto* c = coinRef.get(); c && c->scene()) c->scene()->destroy(*c);
-            arrive();
-        })
-        .setTarget(&coin);
+    });
 }
 
 void MoneyGoCookyAnimation::SettleAll() {

@@ -1,8 +1,13 @@
 #include "game/rewards/register_types.h"
 
 #include "game/rewards/InGameMoneyHelper.h"
+#include "game/rewards/LiderBoardItems.h"
+#include "game/rewards/LiderboardManager.h"
+#include "game/rewards/LiderboardNiksData.h"
 #include "game/rewards/MoneyEarnedAndKills.h"
+#include "game/rewards/MoneyGoAnimation.h"
 #include "game/rewards/MoneyGoCookyAnimation.h"
+#include "game/rewards/MoneyGoCookyChangedScale.h"
 #include "game/rewards/MoneyText.h"
 #include "game/rewards/MultiplerArrowAnimation.h"
 #include "game/rewards/OfflineOnlineButtonClicked.h"
@@ -13,6 +18,8 @@ void registerRewardsGameTypes() {
     for (const puff::TypeInfo* t :
          {&InGameMoneyHelper::staticType(), &MoneyText::staticType(), &MoneyEarnedAndKills::staticType(),
           &OfflineOnlineButtonClicked::staticType(), &MultiplerArrowAnimation::staticType(),
-          &MoneyGoCookyAnimation::staticType(), &WinMultipler::staticType()})
+          &MoneyGoCookyAnimation::staticType(), &MoneyGoCookyChangedScale::staticType(),
+          &MoneyGoAnimation::staticType(), &WinMultipler::staticType(), &LiderboardManager::staticType(),
+          &LiderBoardItems::staticType(), &LiderboardNiksData::staticType(), &LiderboardAnimationMove::staticType()})
         puff::TypeRegistry::add(*t);
 }

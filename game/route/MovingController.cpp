@@ -1,5 +1,7 @@
 #include "game/route/MovingController.h"
 
+#include <algorithm>
+
 #include "game/run/RestartButton.h"
 #include "game/run/RunHooks.h"
 #include "game/services/ClickInvoke.h"
@@ -99,6 +101,8 @@ void MovingController::arrive(MovingArena& arena) {
     if (spline) spline->pause();
     ActualArena = &arena;
     IsOnArena = true;
+    if (std::find(reached_.begin(), reached_.end(), puff::Ref<MovingArena>(&arena)) == reached_.end())
+        reached_.emplace_back(&arena);
     if (ClickInvoke::Instance) {
         std::string id = platformId(CurentArena);
         if (id != "!") ClickInvoke::Instance->SendPlatformStarted(id);
@@ -111,6 +115,9 @@ void MovingController::MoveNext(MovingArena& arena) {
     // Only the arena the player is due to clear moves it on: arenas ahead wait for the
     // arrival, arenas already passed have moved it on once and are ignored.
     if (indexOf(arena) != CurentArena) return;
+    // An arena the player has not reached yet was cleared from afar: counting it now would
+    // leave the player stopping there later with nothing left to move it on.
+    if (std::find(reached_.begin(), reached_.end(), puff::Ref<MovingArena>(&arena)) == reached_.end()) return;
     PUFF_TRACE("arenaCleared", {"arena", CurentArena});
     if (CurentArena < static_cast<int>(Objectives.size()) - 1) Move();
     CurentArena += 1;

@@ -3,11 +3,12 @@
 // objectives, and rides on when the arena reports that it is finished. Arrivals are
 // reported to analytics under the arena's number (or its custom id; "!" is never reported).
 //
-// An arena moves the player on, and advances CurentArena, only while it is the arena the
-// player is due to clear next (its index equals CurentArena). So an arena cleared before
-// the player gets there waits for the arrival, and a later re-finish of an arena already
-// passed (a revive, a second start) is ignored by the follower, while its own events and
-// interstitial still run.
+// An arena moves the player on, and advances CurentArena, only once the player has reached
+// it and while it is the arena the player is due to clear next (its index equals
+// CurentArena). So an arena cleared before the player gets there, even the very next one,
+// waits for the arrival (where it finishes again at once), and a later re-finish of an arena
+// already passed (a revive, a second start) is ignored by the follower, while its own
+// events and interstitial still run.
 #pragma once
 #include <functional>
 #include <string>
@@ -87,6 +88,8 @@ private:
         puff::ListenerId id;
     };
     std::vector<Connection> connections_;
+    // Every arena the player has stopped at this run, on any road.
+    std::vector<puff::Ref<MovingArena>> reached_;
     puff::ListenerId pointListener_ = 0;
     bool initialized_ = false;
     bool started_ = false;

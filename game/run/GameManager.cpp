@@ -5,6 +5,7 @@
 #include "game/run/UIManager.h"
 #include "game/services/ClickInvoke.h"
 #include "game/storage/GamePrefs.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
@@ -39,7 +40,11 @@ void GameManager::onStart() {
     puff::Trace::setLevel(GamePrefs::GetCurrentLevel() + 1);
     wasSeted = false;
     IsPlaying = true;
-    levelIsComplited();
+    // Every run ends by clearing its power-up (win, loss, restart), so one still stored here
+    // was paid for in a run the game was closed in: it serves this run of the same level.
+    if (const int held = GamePrefs::GetCurentPowerUp(); held >= 0)
+        puff::log::info("the power-up " + std::to_string(held) + " of an unfinished run is kept for this one");
+    else levelIsComplited();
     if (LevelManager::Instance) {
         LevelManager::Instance->OnLoaded.add([self = puff::Ref<GameManager>(this)] {
             if (self) self->StartGameWaithing();
@@ -80,6 +85,7 @@ void GameManager::Win() {
     IsPlaying = false;
     wasSeted = true;
     PUFF_TRACE("levelWon");
+    puff::playSound("win");
     GamePrefs::SetCurrentLevel(GamePrefs::GetCurrentLevel() + 1);
     auto showWin = [] {
         if (UIManager::Instance) UIManager::Instance->Win();
@@ -95,6 +101,7 @@ void GameManager::Lose() {
     IsPlaying = false;
     wasSeted = true;
     PUFF_TRACE("levelLost");
+    puff::playSound("lose");
     if (UIManager::Instance) UIManager::Instance->Lose();
     else puff::log::warn("Lose: there is no UIManager to show the lose panel");
     OnLose.raise();

@@ -1,5 +1,6 @@
 #include "game/run/LevelManager.h"
 
+#include "game/run/RunHooks.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -83,6 +84,7 @@ puff::Routine LevelManager::WaitUntilFinish(int number, long request) {
     if (!handle.ok()) {
         LoadFailure = "Level" + std::to_string(number) + " failed to load: " + handle.error();
         puff::log::error(LoadFailure);
+        if (RunHooks::LevelLoadFailed) RunHooks::LevelLoadFailed("Level" + std::to_string(number), handle.error());
         co_return;
     }
     if (request != request_) {

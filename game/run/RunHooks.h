@@ -4,6 +4,7 @@
 // step is skipped.
 #pragma once
 #include <functional>
+#include <string>
 
 struct RunHooks {
     // Moves the player onto the first arena (the route follower's SetStartGame).
@@ -16,4 +17,7 @@ struct RunHooks {
     static inline std::function<bool(std::function<void()> then)> RateUsCheck;
     // Whether a UI ray cast at the pointer hits an object on the UI layer.
     static inline std::function<bool()> PointerOverUIObject;
+    // The level template could not be loaded (`level` "Level3", `reason` names the file and
+    // the JSON path): the window shows it to the player.
+    static inline std::function<void(const std::string& level, const std::string& reason)> LevelLoadFailed;
 };

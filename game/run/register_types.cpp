@@ -5,7 +5,9 @@
 #include "game/run/LevelManager.h"
 #include "game/run/LevelText.h"
 #include "game/run/RestartButton.h"
+#include "game/run/RunHooks.h"
 #include "game/run/UIManager.h"
+#include "game/services/RateUsSettings.h"
 #include "game/services/ServicesHooks.h"
 #include "platform/core/schema.h"
 
@@ -18,5 +20,10 @@ void registerRunGameTypes() {
     // The analytics bridge shows the banner once a level is in place.
     ServicesHooks::AddLevelLoadedListener = [](std::function<void()> listener) {
         if (LevelManager::Instance) LevelManager::Instance->OnLoaded.add(std::move(listener));
+    };
+    // The win waits for the rate-us prompt on the levels it lists.
+    RunHooks::RateUsCheck = [](std::function<void()> then) {
+        RateUsSettings* r = RateUsSettings::Instance.get();
+        return r && r->CeckToShow(std::move(then));
     };
 }

@@ -4,8 +4,8 @@
 #include "game/run/RunHooks.h"
 #include "game/shooting/Bulet.h"
 #include "game/shooting/ShootingHooks.h"
-#include "game/storage/GamePrefs.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/log.h"
@@ -129,7 +129,10 @@ void ShootController::BulletGoFlay() {
             vcam->setLookAt(&t);
         }
     bullet->Flay();
-    PUFF_TRACE("throw", {"skin", GamePrefs::GetCurentSkin()});
+    if (const char* kind = ShootingHooks::PowerUpKind ? ShootingHooks::PowerUpKind(*bullet) : nullptr)
+        PUFF_TRACE("throw", {"skin", CurentBulletSkin}, {"powerUp", kind});
+    else PUFF_TRACE("throw", {"skin", CurentBulletSkin});
+    puff::playSound("throw");
     CurentBullet = nullptr;
     invoke("PrepareCurentBullet", DelayToNext);
     WasShoted.raise();
@@ -146,5 +149,6 @@ void ShootController::PrepareCurentBullet() {
     copy.transform().setParent(socket, false);
     if (Bulet* old = CurentBullet.get()) scene()->destroy(old->object());
     CurentBullet = copy.get<Bulet>();
+    CurentBulletSkin = Bullet == BulletSkinTemplate ? BulletSkin : -1;
     if (!CurentBullet) puff::log::warn("the syringe template '" + Bullet->path() + "' has no Bulet on its root");
 }

@@ -35,6 +35,12 @@ public:
     puff::Ref<puff::Camera> mainCamera;
     bool UseHybrideDistance = false;
     puff::Event WasShoted;
+    // The shop skin the skin setter armed: its id (-1: the default syringe or a power-up) and
+    // its template. `CurentBulletSkin` is the skin of the syringe in the hand: BulletSkin
+    // while `Bullet` is that template, else -1 (another projectile was swapped in).
+    int BulletSkin = -1;
+    puff::TemplateRef BulletSkinTemplate;
+    int CurentBulletSkin = -1;
 
     void PrepareCurentBullet();
     // Arms a throw at a world-space aim point.

@@ -7,6 +7,7 @@
 
 #include "platform/core/object.h"
 
+class Bulet;
 class Enemy;
 class IDamagiable;
 class ShootController;
@@ -30,4 +31,6 @@ struct ShootingHooks {
     static inline std::function<Enemy*(puff::SceneObject&)> FindEnemy;
     // The boat on a touched object (that object itself, not its ancestors).
     static inline std::function<IDamagiable*(puff::SceneObject&)> FindBoat;
+    // The power-up a thrown projectile carries ("rocket", "tnt", "soska"), null for a syringe.
+    static inline std::function<const char*(Bulet&)> PowerUpKind;
 };

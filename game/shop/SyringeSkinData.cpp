@@ -29,6 +29,14 @@ SyringaSkinData* SyringeSkinData::SkinForId(int id) const {
     return entry ? entry : DefoultSkin.get();
 }
 
+int SyringeSkinData::ResolvedId(int id) const {
+    if (id < 0) return -1;
+    const SyringaSkinData* entry = id < kRareIds   ? at(CamonSkins, id)
+                                   : id < kEpicIds ? at(RareSkins, id % kRareIds)
+                                                   : at(EpicSkins, id % kEpicIds);
+    return entry ? id : -1;
+}
+
 SyringaSkinData* SyringeSkinData::GetCurentSelectedSkin() const { return SkinForId(GamePrefs::GetCurentSkin()); }
 
 SyringaSkinData* SyringeSkinData::PowerUpAt(int index) const { return at(PowerUp, index); }

@@ -23,6 +23,8 @@ public:
     SyringaSkinData* GetCurentSelectedSkin() const;
     // The entry a skin id names; the default skin when the id names no entry.
     SyringaSkinData* SkinForId(int id) const;
+    // The id itself when it names a filled entry of a page, else -1 (the default skin).
+    int ResolvedId(int id) const;
     // The power-up projectile at that position, or null when there is none.
     SyringaSkinData* PowerUpAt(int index) const;
 

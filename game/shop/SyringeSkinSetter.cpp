@@ -4,6 +4,7 @@
 #include "game/shooting/ShootController.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 #include "platform/render/global_shader.h"
 #include "platform/render/texture_library.h"
@@ -31,6 +32,11 @@ void SyringeSkinSetter::onDestroy() {
     RunHooks::LevelIsComplited = nullptr;
 }
 
+bool SyringeSkinSetter::usesPowerUp() const {
+    const int power = GamePrefs::GetCurentPowerUp();
+    return power >= 0 && Skins && Skins->PowerUpAt(power);
+}
+
 SyringaSkinData* SyringeSkinSetter::GetNeededSkin() const {
     const SyringeSkinData* skins = Skins.get();
     if (!skins) return nullptr;
@@ -56,8 +62,11 @@ void SyringeSkinSetter::Set(ShootController& controller) {
     // An empty name (or one the texture library cannot find) leaves the fill plain.
     puff::GlobalShader::setTexture(puff::GlobalShader::MainTexture,
                                    puff::TextureLibrary::texture(entry->EnemyFillTexture));
-    if (entry->Template) controller.Bullet = entry->Template;
-    else
+    if (entry->Template) {
+        controller.Bullet = entry->Template;
+        controller.BulletSkin = usesPowerUp() ? -1 : Skins->ResolvedId(GamePrefs::GetCurentSkin());
+        controller.BulletSkinTemplate = entry->Template;
+    } else
         puff::log::warn("skin entry '" + entry->object().name +
                         "' names no syringe template; the shooter keeps its own");
     controller.PrepareCurentBullet();
@@ -69,6 +78,7 @@ void SyringeSkinSetter::RefreshCharacterSkin() {
 
 void SyringeSkinSetter::SelectedSkin(int id) {
     GamePrefs::SetCurentSkin(id);
+    PUFF_TRACE("skinSelected", {"skin", id});
     RefreshCharacterSkin();
 }
 

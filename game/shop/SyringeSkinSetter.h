@@ -27,5 +27,7 @@ public:
 
 protected:
     void onCreate() override;
+    // This run fires a power-up projectile the catalogue has.
+    bool usesPowerUp() const;
     void onDestroy() override;
 };

@@ -1,5 +1,5 @@
-// Registers the skin catalogue and the skin setter for data files, and fills the shooter's
-// slot through which the setter arms it.
+// Registers the skin catalogue, the skin setter and the shop screen's behaviours for data files, and fills the
+// shooter's slot through which the setter arms it.
 #pragma once
 
 void registerShopGameTypes();

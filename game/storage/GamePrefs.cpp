@@ -17,10 +17,27 @@ int saturate(std::int64_t v) {
     return static_cast<int>(v);
 }
 
-void saveNow() { puff::Prefs::instance().save(); }
+int g_batchDepth = 0;
+bool g_batchPending = false;
+
+void saveNow() {
+    if (g_batchDepth > 0) {
+        g_batchPending = true;
+        return;
+    }
+    puff::Prefs::instance().save();
+}
 
 std::string withId(const std::string& prefix, int id) { return prefix + std::to_string(id); }
 }  // namespace
+
+GamePrefs::SaveBatch::SaveBatch() { ++g_batchDepth; }
+
+GamePrefs::SaveBatch::~SaveBatch() {
+    if (--g_batchDepth > 0 || !g_batchPending) return;
+    g_batchPending = false;
+    puff::Prefs::instance().save();
+}
 
 int GamePrefs::GetCoins() { return xPrefs::GetInt(COINS_KEY); }
 

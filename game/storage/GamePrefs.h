@@ -63,6 +63,17 @@ public:
     static void SetPowerUp(int index);
     static void ResetPowerUp();
 
+    // While one is alive, the saves the operations above would make at once are held back;
+    // the outermost one saves once when it ends, so writes that belong together (a
+    // purchase's coins and the unlock they paid for) reach the disk in one transaction.
+    class SaveBatch {
+    public:
+        SaveBatch();
+        ~SaveBatch();
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+    };
+
     static void SetBestScore(int score);
     static int GetBestScore();
     static void SetCurentPowerUpgrade(int power);

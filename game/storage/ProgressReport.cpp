@@ -26,7 +26,7 @@ std::map<int, int> skinProgress() {
 }
 }  // namespace
 
-std::string progressShowJson() {
+std::string progressShowJson(const std::vector<int>& unlocked) {
     nlohmann::ordered_json skins = nlohmann::ordered_json::object();
     for (auto [id, progress] : skinProgress()) skins[std::to_string(id)] = progress;
 
@@ -39,7 +39,63 @@ std::string progressShowJson() {
     doc["vibrate"] = GamePrefs::GetVibrate();
     doc["firstTime"] = GamePrefs::IsFirstTime();
     doc["skinProgress"] = std::move(skins);
+    doc["unlocked"] = unlocked;
     return doc.dump();
+}
+
+namespace {
+bool parseInt(const std::string& text, int& out) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    auto [end, ec] = std::from_chars(first, last, out);
+    return !text.empty() && ec == std::errc() && end == last;
+}
+
+bool parseBool(const std::string& text, bool& out) {
+    if (text == "true" || text == "1") out = true;
+    else if (text == "false" || text == "0") out = false;
+    else return false;
+    return true;
+}
+}  // namespace
+
+bool progressSet(const std::string& key, const std::string& value, std::string& error) {
+    const bool isBool = key == "sound" || key == "vibrate";
+    const bool isInt = key == "level" || key == "coins" || key == "skin" || key == "powerUp";
+    if (!isBool && !isInt) {
+        error = "unknown key \"" + key + "\" (one of level, coins, skin, powerUp, sound, vibrate)";
+        return false;
+    }
+    int n = 0;
+    bool b = false;
+    if (isInt && !parseInt(value, n)) {
+        error = key + " needs a whole number, not \"" + value + "\"";
+        return false;
+    }
+    if (isBool && !parseBool(value, b)) {
+        error = key + " needs true or false, not \"" + value + "\"";
+        return false;
+    }
+    if (key == "level" && n < 0) {
+        error = "level counts from 0 and cannot be " + value;
+        return false;
+    }
+    if (key == "coins" && n < 0) {
+        error = "coins cannot be negative (" + value + ")";
+        return false;
+    }
+    if (key == "level") GamePrefs::SetCurrentLevel(n);
+    else if (key == "coins") GamePrefs::IncreaseCoins(n - GamePrefs::GetCoins());
+    else if (key == "skin") GamePrefs::SetCurentSkin(n);
+    else if (key == "powerUp") GamePrefs::SetPowerUp(n);
+    else if (key == "sound") GamePrefs::SetSound(b);
+    else GamePrefs::SetVibrate(b);
+    if (!puff::Prefs::instance().save()) {
+        error = "the progress could not be saved (see the log)";
+        return false;
+    }
+    return true;
 }
 
 bool progressReset() {

@@ -3,10 +3,19 @@
 #pragma once
 #include <string>
 
-// One JSON object: level (index from 0), coins, skin, powerUp, sound, vibrate, firstTime and
-// skinProgress (skin id → unlock progress, for every id with any). Values as the game reads
-// them, so a tampered entry shows its default. Writes nothing.
-std::string progressShowJson();
+#include <vector>
+
+// One JSON object: level (index from 0), coins, skin, powerUp, sound, vibrate, firstTime,
+// skinProgress (skin id → unlock progress, for every id with any) and unlocked (the sorted
+// ids of the unlocked skins, which the caller works out from the skin catalogue). Values as
+// the game reads them, so a tampered entry shows its default. Writes nothing.
+std::string progressShowJson(const std::vector<int>& unlocked);
+
+// Writes one value of the record through the tamper-checked store and saves: key is one of
+// level (index from 0), coins, skin, powerUp (whole numbers), sound, vibrate (true/false or
+// 1/0). False, with a one-line reason in `error` and nothing written, for an unknown key or
+// a value that does not parse; false with the reason when the save fails.
+bool progressSet(const std::string& key, const std::string& value, std::string& error);
 
 // Deletes every saved entry and saves; false when the save failed (the error is logged).
 bool progressReset();

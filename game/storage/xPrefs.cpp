@@ -1,13 +1,12 @@
 #include "game/storage/xPrefs.h"
 #include "platform/core/source_dir.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/core/md5.h"
 #include "platform/core/random.h"
 #include "platform/prefs/prefs.h"
 
@@ -34,20 +33,7 @@ void xPrefs::EnsureSalts() {
     if (!saltsReady) LoadSettings(DefaultSettingsFile());
 }
 
-std::string xPrefs::Md5(const std::string& strToEncrypt) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(strToEncrypt.data(), strToEncrypt.size(), digest, &length, EVP_md5(), nullptr) != 1)
-        return std::string();  // never equal to a stored check, so the read fails safe
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out.push_back(hex[digest[i] >> 4]);
-        out.push_back(hex[digest[i] & 0x0f]);
-    }
-    return out;
-}
+std::string xPrefs::Md5(const std::string& strToEncrypt) { return puff::md5Hex(strToEncrypt); }
 
 std::string xPrefs::FloatText(float value) {
     if (std::isnan(value)) return "nan";

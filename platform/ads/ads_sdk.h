@@ -47,6 +47,9 @@ public:
     virtual void overlayWatch() = 0;
     virtual void overlaySkip() = 0;
     virtual void overlayClose() = 0;
+    // The rate-us window's own buttons: "rate" or "later" (what overlayClose answers). An
+    // overlay that tells no answers apart just closes the window.
+    virtual void answerRateUs(std::string_view /*answer*/) { overlayClose(); }
     // Whether a banner strip is to be drawn at the bottom (bannerHeight() tall).
     virtual bool bannerShown() const = 0;
 

@@ -106,7 +106,7 @@ void StandInAds::start(Request& r, double now) {
     r.started = true;
     r.startedAt = now;
     bool nothingToShow = isAd(r.kind) && r.policy == AdsPolicy::None;
-    if (!settings_.windowed || nothingToShow) {
+    if ((!settings_.windowed && !waitsForAnswer(r)) || nothingToShow) {
         resolveByPolicy(r);
         return;
     }
@@ -151,6 +151,7 @@ void StandInAds::deliver(Request& r) {
         case OverlayKind::RateUs:
             e.kind = "rateUs";
             e.name = "popup";
+            if (!r.answer.empty()) e.result = r.answer;
             break;
         default:
             e.kind = "privacy";
@@ -171,9 +172,14 @@ void StandInAds::deliver(Request& r) {
 
 // ---- the overlay ----
 
+bool StandInAds::waitsForAnswer(const Request& r) const {
+    return r.kind == OverlayKind::RateUs && settings_.rateUsWaitsForAnswer;
+}
+
 StandInAds::Request* StandInAds::showing() {
-    if (queue_.empty() || !settings_.windowed) return nullptr;
+    if (queue_.empty()) return nullptr;
     Request& r = queue_.front();
+    if (!settings_.windowed && !waitsForAnswer(r)) return nullptr;
     bool onScreen = r.started && !r.resolved && !(isAd(r.kind) && r.policy == AdsPolicy::None);
     return onScreen ? &r : nullptr;
 }
@@ -211,7 +217,16 @@ void StandInAds::overlayClose() {
     Request* r = showing();
     if (!r || r->kind == OverlayKind::Rewarded) return;
     if (r->kind == OverlayKind::Interstitial) resolveByPolicy(*r);
+    else if (r->kind == OverlayKind::RateUs) answerRateUs("later");
     else resolve(*r, std::nullopt, false);
+}
+
+void StandInAds::answerRateUs(std::string_view answer) {
+    Request* r = showing();
+    if (!r || r->kind != OverlayKind::RateUs) return;
+    r->answer = answer;
+    PUFF_TRACE("rateUsAnswered", {"answer", r->answer});
+    resolve(*r, std::nullopt, false);
 }
 
 // ---- calls written at once ----

@@ -54,6 +54,7 @@ public:
     void overlayWatch() override;
     void overlaySkip() override;
     void overlayClose() override;
+    void answerRateUs(std::string_view answer) override;
     bool bannerShown() const override { return bannerShown_; }
 
     // Applies to requests made from now on (and to readiness at once).
@@ -78,6 +79,7 @@ private:
         bool resolved = false;
         bool watched = false;
         std::optional<std::string_view> result;
+        std::string answer;  // the rate-us window's answer
     };
 
     void enqueue(Request r);
@@ -88,6 +90,8 @@ private:
     void deliver(Request& r);
     void refreshState(double now);
     Request* showing();
+    // A screen that stays until someone answers it, also headless.
+    bool waitsForAnswer(const Request& r) const;
     void write(AnalyticsEntry entry);
 
     StandInSettings settings_;

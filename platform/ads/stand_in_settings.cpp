@@ -42,6 +42,8 @@ bool readStandInSettings(std::string_view text, std::string_view source, StandIn
             ok = nonNegative(key, v, s.adSeconds);
         } else if (key == "autoResolve") {
             ok = flag(key, v, s.autoResolve);
+        } else if (key == "rateUsWaitsForAnswer") {
+            ok = flag(key, v, s.rateUsWaitsForAnswer);
         } else if (key == "bannerHeight") {
             double h = 0;
             ok = nonNegative(key, v, h);

@@ -18,6 +18,9 @@ struct StandInSettings {
     // Windowed: once the countdown ends, rewarded ads resolve by policy and the rate-us and
     // privacy screens close, without anyone pressing a button. Interstitials always close.
     bool autoResolve = false;
+    // Headless: the rate-us window stays open until it is answered (answerRateUs, or
+    // overlayClose for "later"), as it does for a player; otherwise it closes at the next pump.
+    bool rateUsWaitsForAnswer = false;
     // Banner height in reference-canvas pixels (1920 tall).
     float bannerHeight = 150.0f;
     bool privacyJurisdiction = false;
@@ -27,7 +30,7 @@ struct StandInSettings {
 };
 
 // Reads the JSON object `text` over `out` (keys: policy, windowed, adSeconds, autoResolve,
-// bannerHeight, privacyJurisdiction, consentType; all optional). On a problem returns false
+// rateUsWaitsForAnswer, bannerHeight, privacyJurisdiction, consentType; all optional). On a problem returns false
 // with `error` naming `source`, the key and what was expected, and leaves `out` unchanged.
 [[nodiscard]] bool readStandInSettings(std::string_view text, std::string_view source, StandInSettings& out,
                                        std::string& error);

@@ -5,6 +5,9 @@
 
 namespace puff {
 const char* sourceDir();
-}
+// The build folder the binaries were made in.
+const char* binaryDir();
+}  // namespace puff
 
 #define PUFF_SOURCE_DIR (::puff::sourceDir())
+#define PUFF_BINARY_DIR (::puff::binaryDir())

@@ -11,8 +11,11 @@
 
 namespace puff::data {
 
-// Where assets/ is: PUFFSHOT_ASSETS, else next to or above the executable, else the source tree.
-std::string findAssetRoot(const std::string& executablePath);
+// Where the game data is: $PUFFSHOT_ASSETS; else assets/ beside the executable (the build
+// folder links it there); else ../share/puffshot from the executable's folder (installed);
+// else, for a binary inside the build folder or the checkout only, the checkout's assets/.
+// Empty when none holds the data, with the places looked at in `tried`.
+std::string findAssetRoot(const std::string& executablePath, std::string* tried = nullptr);
 void setAssetRoot(std::string root);
 const std::string& assetRoot();
 // "templates/enemies/Runner" -> "<root>/templates/enemies/Runner.json" (".json" optional).

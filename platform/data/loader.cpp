@@ -1,6 +1,7 @@
 #include <unistd.h>
 #include "platform/core/source_dir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -29,15 +30,38 @@ std::map<std::string, TemplateRef> g_cache;
 std::set<std::string> g_loading;  // guards against a template that contains itself
 }  // namespace
 
-std::string findAssetRoot(const std::string& exe) {
+namespace {
+// Whether `dir` is `root` or inside it.
+bool within(const fs::path& dir, const fs::path& root) {
+    std::error_code ec;
+    const fs::path r = fs::weakly_canonical(root, ec);
+    if (ec || r.empty()) return false;
+    const auto [end, ignored] = std::mismatch(r.begin(), r.end(), dir.begin(), dir.end());
+    return end == r.end();
+}
+bool holdsAssets(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p / "scenes" / "Game.json", ec);
+}
+}  // namespace
+
+std::string findAssetRoot(const std::string& exe, std::string* tried) {
     if (const char* env = std::getenv("PUFFSHOT_ASSETS"); env && *env) return env;
     std::error_code ec;
-    fs::path p = fs::weakly_canonical(fs::path(exe), ec).parent_path();
-    for (int i = 0; i < 4 && !p.empty(); ++i) {
-        if (fs::exists(p / "assets" / "scenes" / "Game.json", ec)) return (p / "assets").string();
-        p = p.parent_path();
+    // A bare name was found on PATH: where the running binary really is.
+    fs::path binary = exe;
+    if (exe.find('/') == std::string::npos) binary = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path dir = fs::weakly_canonical(binary, ec).parent_path();
+    const fs::path candidates[] = {dir / "assets", (dir / ".." / "share" / "puffshot").lexically_normal()};
+    for (const fs::path& c : candidates)
+        if (holdsAssets(c)) return c.string();
+    // Only a binary that still sits in the build folder (or the checkout) may read the checkout.
+    if (within(dir, PUFF_BINARY_DIR) || within(dir, PUFF_SOURCE_DIR)) {
+        const fs::path source = fs::path(PUFF_SOURCE_DIR) / "assets";
+        if (holdsAssets(source)) return source.string();
     }
-    return std::string(PUFF_SOURCE_DIR) + "/assets";
+    if (tried) *tried = candidates[0].string() + " and " + candidates[1].string();
+    return {};
 }
 
 void setAssetRoot(std::string root) {

@@ -24,6 +24,7 @@ std::string_view buttonLabel(OverlayButton b) {
     switch (b) {
         case OverlayButton::Watch: return "Watch";
         case OverlayButton::Skip: return "Skip";
+        case OverlayButton::Rate: return "Rate";
         case OverlayButton::Close: return "Close";
         default: return "";
     }
@@ -33,6 +34,7 @@ glm::vec4 buttonColor(OverlayButton b) {
     switch (b) {
         case OverlayButton::Watch: return rgb(76, 196, 110);
         case OverlayButton::Skip: return rgb(178, 186, 200);
+        case OverlayButton::Rate: return rgb(247, 178, 30);
         default: return rgb(66, 150, 245);
     }
 }
@@ -111,6 +113,8 @@ OverlayLayout AdsOverlayView::layoutFor(const OverlayState& s, bool banner, floa
     std::vector<OverlayButton> which;
     if (s.canWatch) which.push_back(OverlayButton::Watch);
     if (s.canSkip) which.push_back(OverlayButton::Skip);
+    // The rate-us window answers "rate" or, closed, "later".
+    if (s.kind == OverlayKind::RateUs) which.push_back(OverlayButton::Rate);
     if (s.canClose) which.push_back(OverlayButton::Close);
     const glm::vec2 buttonSize(which.size() > 1 ? 360.0f * u : 480.0f * u, 140.0f * u);
     const float gap = 40.0f * u;
@@ -221,6 +225,9 @@ void AdsOverlayView::activate(OverlayButton b) {
             break;
         case OverlayButton::Skip:
             if (s.canSkip) o->overlaySkip();
+            break;
+        case OverlayButton::Rate:
+            if (s.kind == OverlayKind::RateUs) o->answerRateUs("rate");
             break;
         case OverlayButton::Close:
             if (s.canClose) o->overlayClose();

@@ -18,7 +18,7 @@ namespace puff {
 
 class UiLayer;
 
-enum class OverlayButton { None, Watch, Skip, Close, Banner };
+enum class OverlayButton { None, Watch, Skip, Rate, Close, Banner };
 
 struct OverlayBox {
     glm::vec2 min{0}, max{0};

@@ -184,6 +184,31 @@ TextureRef TextureLibrary::generated(std::string_view name) {
         });
     if (name == "star") return paint(N, [&](glm::vec2 p) { return glm::vec4(white, cover(starDistance(p), Px)); });
     if (name == "heart") return paint(N, [&](glm::vec2 p) { return glm::vec4(white, cover(heartDistance(p), Px)); });
+    // "flag<N>": made-up flags for the results leaderboard, bands, a cross or a disc in
+    // colours picked from N, the same picture for the same N.
+    if (name.size() > 4 && name.substr(0, 4) == "flag") {
+        int n = 0;
+        for (char ch : name.substr(4)) {
+            if (ch < '0' || ch > '9') return nullptr;
+            n = n * 10 + (ch - '0');
+        }
+        static const glm::vec3 palette[] = {
+            {0.86f, 0.16f, 0.2f}, {1.0f, 1.0f, 1.0f},  {0.1f, 0.3f, 0.7f},   {0.98f, 0.8f, 0.1f},
+            {0.1f, 0.55f, 0.3f},  {0.1f, 0.1f, 0.12f}, {0.95f, 0.5f, 0.12f}, {0.45f, 0.75f, 0.95f},
+        };
+        const glm::vec3 c0 = palette[n % 8], c1 = palette[(n / 8 + n + 1) % 8], c2 = palette[(n / 3 + 3) % 8];
+        const int kind = (n / 2) % 4;
+        return paint(64, [=](glm::vec2 p) {
+            glm::vec3 c;
+            switch (kind) {
+                case 0: c = p.y > 0.33f ? c0 : p.y > -0.33f ? c1 : c2; break;  // three bands across
+                case 1: c = p.x < -0.33f ? c0 : p.x < 0.33f ? c1 : c2; break;  // three bands down
+                case 2: c = (std::abs(p.x + 0.2f) < 0.16f || std::abs(p.y) < 0.16f) ? c1 : c0; break;  // cross
+                default: c = glm::length(p) < 0.45f ? c1 : c0; break;                                  // disc
+            }
+            return glm::vec4(c, 1.0f);
+        });
+    }
     if (name == "coin")
         return paint(N, [&](glm::vec2 p) {
             const float r = glm::length(p);

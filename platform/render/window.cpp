@@ -85,7 +85,19 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string& erro
     }
     w->impl_->driver = driver;
 
+    glm::ivec4 rect(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width > 0 ? desc.width : 720,
+                    desc.height > 0 ? desc.height : 1280);
+    if (desc.place) {
+        std::vector<glm::ivec4> areas;
+        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas.emplace_back(r.x, r.y, r.w, r.h);
+        }
+        rect = desc.place(areas);
+    }
+
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= desc.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
 
@@ -99,9 +111,7 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string& erro
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
-        w->impl_->window =
-            SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             desc.width > 0 ? desc.width : 720, desc.height > 0 ? desc.height : 1280, flags);
+        w->impl_->window = SDL_CreateWindow(desc.title.c_str(), rect.x, rect.y, rect.z, rect.w, flags);
         if (!w->impl_->window) return false;
         w->impl_->context = SDL_GL_CreateContext(w->impl_->window);
         if (!w->impl_->context) {
@@ -154,6 +164,26 @@ std::string Window::glDescription() const {
     return "OpenGL " + str(GL_VERSION) + " on " + str(GL_RENDERER);
 }
 
+glm::ivec2 Window::position() const {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(impl_->window, &x, &y);
+    return {x, y};
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void Window::setFullscreen(bool on) {
+    if (on == fullscreen()) return;
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log::warn(std::string("cannot switch fullscreen: ") + SDL_GetError());
+}
+
+bool Window::minimized() const {
+    return (SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
 bool Window::setVsync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
@@ -168,6 +198,18 @@ bool Window::pollEvents(const std::function<void(const SDL_Event&)>& sink) {
         if (sink) sink(e);
     }
     return !impl_->closeRequested;
+}
+
+bool Window::waitEvents(int timeoutMs, const std::function<void(const SDL_Event&)>& sink) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeoutMs)) {
+        if (e.type == SDL_QUIT) impl_->closeRequested = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+            e.window.windowID == SDL_GetWindowID(impl_->window))
+            impl_->closeRequested = true;
+        if (sink) sink(e);
+    }
+    return pollEvents(sink);
 }
 
 bool Window::closeRequested() const { return impl_->closeRequested; }

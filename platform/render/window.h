@@ -21,8 +21,13 @@ struct WindowDesc {
     int height = 1280;
     bool resizable = true;
     bool vsync = true;
-    bool hidden = false;  // for tests and offscreen rendering
-    int msaaSamples = 4;  // 0 turns multisampling off; dropped silently if the driver refuses
+    bool hidden = false;      // for tests and offscreen rendering
+    int msaaSamples = 4;      // 0 turns multisampling off; dropped silently if the driver refuses
+    bool fullscreen = false;  // the desktop's resolution, no mode change
+    // Chooses the window's place and size once the display is known: given the usable area
+    // of each display (x, y, width, height; the first is the primary), returns the window's
+    // (x, y, width, height). Empty: width x height, centred.
+    std::function<glm::ivec4(const std::vector<glm::ivec4>& usableAreas)> place;
 };
 
 class Window {
@@ -40,12 +45,21 @@ public:
     const std::string& videoDriver() const;  // "x11", "wayland", "offscreen", ...
     std::string glDescription() const;       // version and renderer, for the log
 
+    glm::ivec2 position() const;
+    bool fullscreen() const;
+    void setFullscreen(bool on);
+    // Whether the window is minimised (or otherwise hidden by the desktop).
+    bool minimized() const;
+
     bool setVsync(bool on);
     void setTitle(const std::string& title);
 
     // Pumps SDL events, hands each to `sink` (the input layer), and returns false once the
     // user asked to close the window.
     bool pollEvents(const std::function<void(const SDL_Event&)>& sink = {});
+    // The same, but first waits up to `timeoutMs` for an event to arrive (a paused game
+    // sleeps here instead of drawing frames nobody needs).
+    bool waitEvents(int timeoutMs, const std::function<void(const SDL_Event&)>& sink = {});
     bool closeRequested() const;
 
     void swap();

@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/audio/audio.h"
 #include "platform/core/value_type.h"
 
 namespace puff {
@@ -11,7 +12,9 @@ void Button::describe(Schema<Button>& s) { s.field("onClick", &Button::onClick).
 void Button::onPointerClick(const PointerEvent&) { click(); }
 
 void Button::click() {
-    if (canBeUsed()) onClick.raise();
+    if (!canBeUsed()) return;
+    playSound("button");
+    onClick.raise();
 }
 
 }  // namespace puff

@@ -225,5 +225,30 @@ TEST(Ads, DefaultIsAHeadlessStandInAndCanBeReplacedForAScope) {
     EXPECT_TRUE(Ads::instance().isRewardedReady());
 }
 
+TEST(StandInAds, HeadlessRateUsCanWaitForItsAnswer) {
+    StandInSettings s = headless(AdsPolicy::Ready);
+    s.rateUsWaitsForAnswer = true;
+    StandInAds ads(s);
+    std::vector<OverlayKind> opened, closedKinds;
+    ads.opened.add([&](OverlayKind k) { opened.push_back(k); });
+    ads.closed.add([&](OverlayKind k) { closedKinds.push_back(k); });
+    int closed = 0;
+    ads.showRateUsPopup([&] { ++closed; });
+    ads.showInterstitial("FinishWin", [] {});
+    for (double t = 0; t < 5; t += 0.5) ads.pump(t);
+    EXPECT_EQ(closed, 0) << "open until answered";
+    EXPECT_EQ(ads.overlayState().kind, OverlayKind::RateUs);
+    EXPECT_EQ(opened, std::vector<OverlayKind>{OverlayKind::RateUs});
+    ads.answerRateUs("rate");
+    ads.pump(5.5);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(closedKinds, std::vector<OverlayKind>{OverlayKind::RateUs});
+    EXPECT_EQ(ads.lines()[0], R"({"kind":"rateUs","name":"popup","result":"rate","frame":0,"gameTime":0.0})");
+    ads.pump(6.0);
+    EXPECT_EQ(ads.pending(), 0u) << "the interstitial behind it goes its headless way";
+    ads.answerRateUs("later");  // nothing open: nothing happens
+    EXPECT_EQ(closed, 1);
+}
+
 }  // namespace
 }  // namespace puff

@@ -11,7 +11,7 @@ TEST(StandInSettings, ReadsEveryKeyOverTheDefaults) {
     std::string error;
     ASSERT_TRUE(readStandInSettings(
         R"({"policy":"fail","windowed":true,"adSeconds":3.5,"autoResolve":true,"bannerHeight":120,
-            "privacyJurisdiction":true,"consentType":"Gdpr"})",
+            "privacyJurisdiction":true,"consentType":"Gdpr","rateUsWaitsForAnswer":true})",
         "assets/settings.json", s, error))
         << error;
     EXPECT_EQ(s.policy, AdsPolicy::Fail);
@@ -21,6 +21,7 @@ TEST(StandInSettings, ReadsEveryKeyOverTheDefaults) {
     EXPECT_FLOAT_EQ(s.bannerHeight, 120);
     EXPECT_TRUE(s.privacyJurisdiction);
     EXPECT_EQ(s.consentType, "Gdpr");
+    EXPECT_TRUE(s.rateUsWaitsForAnswer);
 
     StandInSettings d;
     ASSERT_TRUE(readStandInSettings("{}", "x", d, error));

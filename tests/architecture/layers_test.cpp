@@ -42,7 +42,8 @@ const std::vector<Layer>& layerTable() {
         {"platform/ads", {"platform/core"}},
         {"platform/haptics", {"platform/core"}},
         {"platform/input", {"platform/core"}},
-        {"platform/ui", {"platform/input"}},
+        {"platform/audio", {"platform/core"}},
+        {"platform/ui", {"platform/input", "platform/audio"}},
         {"platform/physics", {"platform/core"}},
         {"platform/ragdoll", {"platform/physics"}},
         {"platform/anim", {"platform/core"}},
@@ -55,13 +56,16 @@ const std::vector<Layer>& layerTable() {
         {"game/run", {"platform/data", "platform/ads", "platform/ui", "game/services"}},
         {"game/shooting",
          {"platform/physics", "platform/anim", "platform/camera", "platform/ui", "platform/render", "game/run"}},
-        {"game/shop", {"platform/data", "platform/render", "game/shooting"}},
         {"game/route", {"platform/route", "platform/anim", "platform/physics", "game/shooting"}},
         {"game/camera", {"platform/camera", "game/route"}},
         {"game/player", {"platform/anim", "game/route"}},
         {"game/ui", {"platform/haptics", "game/shooting"}},
         {"game/rewards", {"platform/tween", "game/ui"}},
+        {"game/shop", {"platform/data", "platform/render", "game/shooting", "game/rewards"}},
         {"game/enemies", {"platform/ragdoll", "game/player", "game/rewards"}},
+        {"game/props", {"game/enemies"}},
+        {"game/powerups", {"game/props", "game/shop"}},
+        {"game/look", {"platform/render", "game/enemies"}},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +189,66 @@ TEST_F(BotRun, NeverTouchesThePlayersOwnProgress) {
         if (e.path().filename().string().rfind("puffshot-autoplay-", 0) == 0 && fs::exists(e.path() / "prefs.sqlite"))
             ++folders;
     EXPECT_EQ(folders, 1);
+}
+
+TEST_F(BotRun, ShopsThroughTheScreenThenThrowsTheSkinItBought) {
+    const fs::path data = dir / "data";
+    const std::string at = " --data-dir '" + data.string() + "'";
+    // Six levels won and 1000 coins: the shop button shows an affordable unlock, and it is
+    // the bot's advertisement visit.
+    ASSERT_EQ(play("progress set level 6" + at).code, 0);
+    ASSERT_EQ(play("progress set coins 1000" + at).code, 0);
+    const fs::path trace = dir / "t.jsonl";
+    Outcome r = play("--headless --autoplay --levels 1 --ads ready --seed 1 --trace '" + trace.string() + "'" + at);
+    ASSERT_EQ(r.code, 0) << r.out;
+
+    std::vector<json> events;
+    std::ifstream in(trace);
+    for (std::string l; std::getline(in, l);) events.push_back(json::parse(l));
+    auto first = [&](const std::string& name) {
+        for (std::size_t i = 0; i < events.size(); ++i)
+            if (events[i]["event"] == name) return static_cast<int>(i);
+        return -1;
+    };
+    const int opened = first("shopOpened"), start = first("levelStart");
+    ASSERT_GE(opened, 0);
+    ASSERT_GT(start, opened) << "the run starts once the shop is closed";
+    std::vector<int> bought;
+    for (int i = opened; i < start; ++i)
+        if (events[i]["event"] == "skinUnlocked") {
+            EXPECT_EQ(events[i]["how"], "coins");
+            bought.push_back(events[i]["skin"]);
+        }
+    // 1000 coins buy the first three common prices (200, 300, 450).
+    ASSERT_EQ(bought.size(), 3u);
+    const int skin = bought.back();
+    for (int b : bought) EXPECT_TRUE(b >= 0 && b <= 8) << "bought on the common page: " << b;
+    int watched = 0;
+    for (const json& e : events)
+        if (e["event"] == "adShown" && e["result"] == "watched") {
+            const std::string place = e["placement"];
+            watched += place == "UnlockSkinRare" || place.rfind("UnlockSkinEpic", 0) == 0;
+        }
+    EXPECT_EQ(watched, 2) << "the rare page's reward and one epic advertisement";
+    // The hand throws the bought skin, but for the special syringe of every third throw.
+    int ofSkin = 0, other = 0;
+    for (std::size_t i = start; i < events.size(); ++i)
+        if (events[i]["event"] == "throw") {
+            const int thrown = events[i]["skin"];
+            EXPECT_TRUE(thrown == skin || thrown == -1) << thrown;
+            (thrown == skin ? ofSkin : other) += 1;
+        }
+    EXPECT_GT(ofSkin, 2 * other - 2) << ofSkin << " of the skin, " << other << " special";
+    EXPECT_GT(ofSkin, 0);
+
+    const json p = progress(data);
+    EXPECT_EQ(p["skin"], skin);
+    std::sort(bought.begin(), bought.end());
+    EXPECT_EQ(p["unlocked"], json(bought));
+    Line l;
+    ASSERT_TRUE(parse(lines(r.out)[0], l)) << r.out;
+    EXPECT_EQ(p["coins"], 1000 - 950 + 150 + l.coins) << "paid for three, the rare page's reward, the run's coins";
+    EXPECT_EQ(p["skinProgress"]["1000"], 1) << "one epic advertisement counted";
 }
 
 }  // namespace

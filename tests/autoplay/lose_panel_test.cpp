@@ -3,6 +3,7 @@
 // presses "no thanks" when none is or when the advertisement fails, after which the level
 // loads again as a lost one.
 #include "game/player/Player.h"
+#include "game/route/FinishDamagiable.h"
 #include "tests/autoplay/level_one_game.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +29,11 @@ TEST_F(LosePanel, WithAnAdvertisementReadyTheBotRevivesAndTheRunGoesOn) {
     EXPECT_EQ(watch->revives(), 1);
     EXPECT_EQ(bot->stats().revivePresses, 1);
     EXPECT_EQ(bot->stats().declinePresses, 0);
-    EXPECT_EQ(bot->stats().throws, 1) << "only the press that starts the run throws";
+    // The press that starts the run throws, and then only the syringes the finish target took.
+    const auto finish = engine->scene().findAll<FinishDamagiable>();
+    ASSERT_EQ(finish.size(), 1u);
+    EXPECT_FALSE(finish[0]->IsAlive);
+    EXPECT_EQ(bot->stats().throws, 1 + finish[0]->syringes()) << "no throw at an enemy";
     EXPECT_EQ(GamePrefs::GetCurrentLevel(), 1);
 }
 

@@ -37,6 +37,14 @@ int find(const std::vector<json>& t, const std::string& event, std::size_t from 
     return -1;
 }
 
+// Index of the first line that is not set up by the level's load (colour scheme, hints).
+int firstPlay(const std::vector<json>& t) {
+    const std::set<std::string> load{"colourScheme", "hintShown"};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (!load.count(t[i]["event"])) return static_cast<int>(i);
+    return -1;
+}
+
 int count(const std::vector<json>& t, const std::string& event) {
     int n = 0;
     for (const json& e : t) n += e["event"] == event ? 1 : 0;
@@ -91,7 +99,8 @@ TEST_F(PlayTrace, AWonLevelHoldsItsEventsInPlayOrder) {
     for (const char* event : {"levelStart", "arenaReached", "arenaCleared", "throw", "hit", "partBurst", "enemyKilled",
                               "levelWon", "coinsCredited", "adShown"})
         EXPECT_GT(count(t, event), 0) << "no " << event;
-    EXPECT_EQ(t.front()["event"], "levelStart");
+    // Before the run only what the level's load sets up: its look and its hints.
+    EXPECT_EQ(t[static_cast<std::size_t>(firstPlay(t))]["event"], "levelStart");
     EXPECT_EQ(count(t, "levelStart"), 1);
     EXPECT_EQ(count(t, "playerHit"), 0) << "the bot clears level 1 before anyone reaches it";
 
@@ -219,7 +228,7 @@ TEST_F(PlayTrace, ALostLevelWithoutARevivePlaysAgainFromItsStart) {
     const int ad = find(t, "adShown", lost, "placement", "FinishLose");
     ASSERT_GT(ad, lost) << "restarting shows an interstitial, or tries to";
     EXPECT_EQ(t[ad]["result"], "none");
-    EXPECT_GT(find(t, "levelStart", 1), ad);
+    EXPECT_GT(find(t, "levelStart", static_cast<std::size_t>(find(t, "levelStart")) + 1), ad);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "game/rewards/InGameMoneyHelper.h"
+#include "game/rewards/MoneyGoAnimation.h"
 #include "game/rewards/MoneyGoCookyAnimation.h"
+#include "game/rewards/MoneyGoCookyChangedScale.h"
 #include "game/rewards/MultiplerArrowAnimation.h"
 #include "game/rewards/WinMultipler.h"
 #include "game/services/ClickInvoke.h"
@@ -22,6 +24,7 @@
 #include "platform/core/template.h"
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 using namespace puff;
@@ -273,4 +276,88 @@ TEST_F(WinPayout, SmallAndNegativeAmountsAreCreditedWholeAfterAFrame) {
     engine->runFrames(2);
     EXPECT_EQ(GamePrefs::GetCoins(), 4);
     EXPECT_EQ(finished, 2);
+}
+
+// Disabling only the paying behaviour settles its payouts at once, but its routines go on:
+// neither the one-frame wait of a small amount nor the rest of a flight may pay again.
+TEST_F(WinPayout, DisabledPayingBehaviourPaysEachAmountOnce) {
+    for (int amount : {3, 4, 40, 123}) {
+        Restart(AdsPolicy::Ready);
+        auto& flight = *win->MoneyMoveAnimationSimple;
+        int finished = 0;
+        flight.PlayAnimation(amount, [&] { ++finished; });
+        engine->runFrames(amount < 5 ? 0 : 5);
+        flight.setEnabled(false);
+        EXPECT_EQ(GamePrefs::GetCoins(), amount) << amount << ": what was left is paid at once";
+        engine->runFrames(200);
+        EXPECT_EQ(GamePrefs::GetCoins(), amount) << amount << ": nothing is paid twice";
+        EXPECT_LE(finished, 1) << amount;
+    }
+}
+
+TEST_F(WinPayout, ScaledBurstCreditsNothingGrowsItsPicturesAndFinishesOnce) {
+    Scene& s = engine->scene();
+    auto& deco = s.createObject("Deco", &panel->transform()).add<MoneyGoCookyChangedScale>();
+    deco.GoPosition = Ref<SceneObject>(&s.createObject("Target"));
+    deco.GoPosition->transform().setPosition({100, 0, 0});
+    deco.ParticleObject = coin;
+    deco.FinalScale = 2.5f;
+    engine->runFrames(1);
+    int finished = 0;
+    deco.PlayAnimation(40, [&] { ++finished; });
+    engine->runFrames(6);
+    std::vector<SceneObject*> flying;
+    for (auto* c : deco.transform().children()) flying.push_back(&c->object());
+    ASSERT_FALSE(flying.empty());
+    engine->runFrames(8);
+    EXPECT_NEAR(flying.front()->transform().localScale().x, 2.5f, 1e-3f) << "grown in 0.2 s";
+    engine->runFrames(200);
+    EXPECT_EQ(deco.Landed(), 8);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(GamePrefs::GetCoins(), 0);
+    EXPECT_TRUE(deco.transform().children().empty()) << "every picture is gone";
+}
+
+// One coin per waypoint, each credits its share on landing, the remainder once all have
+// landed; no waypoint credits the whole amount; a cut-short flight credits what is left.
+TEST_F(WinPayout, WaypointFlightCreditsSharesThenTheRemainder) {
+    Scene& s = engine->scene();
+    auto make = [&](int points) {
+        auto& m = s.createObject("Waypoints", &panel->transform()).add<MoneyGoAnimation>();
+        m.MoneyTemplate = coin;
+        m.GoPoint = Ref<SceneObject>(&s.createObject("Goal"));
+        m.GoPoint->transform().setPosition({0, 10, 0});
+        m.SpawnPoint = Ref<SceneObject>(&s.createObject("Spawn"));
+        for (int i = 0; i < points; ++i) {
+            auto& rt = s.createObject("Point", &m.transform()).add<RectTransform>();
+            rt.transform().setPosition({static_cast<float>(i), 2, 0});
+            m.MoneyMoveTransform.emplace_back(&rt);
+        }
+        return &m;
+    };
+    MoneyGoAnimation* three = make(3);
+    engine->runFrames(1);
+    three->PlayAnimation(100);
+    engine->runFrames(5);
+    EXPECT_EQ(GamePrefs::GetCoins(), 0) << "the coins gather first";
+    engine->runFrames(300);
+    EXPECT_EQ(GamePrefs::GetCoins(), 100);
+    EXPECT_EQ(credits.front(), 33);
+    EXPECT_EQ(credits.back(), 100);
+
+    MoneyGoAnimation* none = make(0);
+    engine->runFrames(1);
+    none->PlayAnimation(7);
+    engine->runFrames(120);
+    EXPECT_EQ(GamePrefs::GetCoins(), 107);
+
+    MoneyGoAnimation* cut = make(4);
+    engine->runFrames(1);
+    cut->PlayAnimation(50);
+    engine->runFrames(3);
+    s.destroy(cut->object());
+    engine->runFrames(1);
+    EXPECT_EQ(GamePrefs::GetCoins(), 157);
+    engine->runFrames(300);
+    EXPECT_EQ(GamePrefs::GetCoins(), 157);
 }

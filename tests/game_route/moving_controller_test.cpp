@@ -94,6 +94,35 @@ TEST_F(MovingControllerTest, AnArenaClearedBeforeThePlayerGetsThereWaitsForTheAr
     EXPECT_NEAR(r.z(), 30, 1e-3);
 }
 
+// The arena the player rides towards, cleared before the player gets there or after: either
+// way the player stops there and then rides on, and the last arena is reached.
+class NextArenaCleared : public MovingControllerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NextArenaCleared, BeforeOrAfterTheArrivalThePlayerRidesOn) {
+    const bool early = GetParam();
+    Road r = Road::build(scene(), 4, {{0}, {2}, {3}});
+    frames(1);
+    r.mover->SetStartGame();
+    r.clear(0);
+    frames(20);  // riding towards the second arena
+    ASSERT_FALSE(r.standingAt(1));
+    if (early) {
+        r.clear(1);  // its one enemy killed from afar
+        EXPECT_EQ(r.mover->CurentArena, 1) << "not counted before the player stands there";
+    }
+    ASSERT_TRUE(runUntil([&] { return r.mover->ActualArena.get() == r.arenas[1]; }));
+    if (!early) {
+        ASSERT_TRUE(r.standingAt(1));
+        r.clear(1);
+    }
+    EXPECT_EQ(r.mover->CurentArena, 2);
+    ASSERT_TRUE(runUntil([&] { return r.standingAt(2); })) << "the ride stopped for good at the second arena";
+    EXPECT_NEAR(r.z(), 30, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, NextArenaCleared, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "ClearedEarly" : "ClearedOnArrival"; });
+
 TEST_F(MovingControllerTest, TheLastObjectiveDyingWhileThePlayerIsDeadLeavesHimThereUntilTheRevive) {
     bool playerAlive = true;
     MovingController::PlayerIsAlive = [&] { return playerAlive; };

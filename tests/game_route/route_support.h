@@ -16,6 +16,7 @@
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/route/path_follower.h"
 #include "platform/route/route_path.h"
@@ -114,6 +115,20 @@ protected:
     std::unique_ptr<puff::ScopedAds> scoped;
     std::unique_ptr<puff::Engine> engine;
     puff::HookHandle adsPump;
+};
+
+// The same with a physics world, for triggers the player rides through.
+class RoutePhysicsTest : public RouteTest {
+protected:
+    void SetUp() override {
+        RouteTest::SetUp();
+        world = std::make_unique<puff::PhysicsWorld>(engine.get());
+    }
+    void TearDown() override {
+        world.reset();
+        RouteTest::TearDown();
+    }
+    std::unique_ptr<puff::PhysicsWorld> world;
 };
 
 // A straight road along +Z with a control point every 10 m, ridden at 10 m/s.

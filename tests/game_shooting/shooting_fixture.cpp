@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/powerups/register_types.h"
 #include "game/run/RunHooks.h"
 #include "game/shooting/ShootingHooks.h"
 #include "game/shooting/register_types.h"
@@ -45,6 +46,8 @@ void registerAllTypes() {
     puff::registerUiTypes();
     registerShootingGameTypes();
     registerShopGameTypes();
+    // The catalogue's power-up projectiles carry their power-up behaviours.
+    registerPowerupsGameTypes();
 }
 
 ShootingWorld::ShootingWorld() {

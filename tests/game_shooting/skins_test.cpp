@@ -79,6 +79,7 @@ struct ChoiceCase {
     int selected;  // kUnset: never stored
     int powerUp;   // kUnset: never stored
     const char* fired;
+    int thrownSkin;  // the shop skin id the throw reports (-1: none)
 };
 
 class SkinChoice : public Skins, public ::testing::WithParamInterface<ChoiceCase> {};
@@ -90,20 +91,24 @@ TEST_P(SkinChoice, PowerUpElseSelectedSkinElseDefault) {
     SyringaSkinData* chosen = setter().GetNeededSkin();
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->object().name, c.fired);
+    ShootController& s = shooter();
+    ticks(1);
+    EXPECT_EQ(held(s), c.fired);
+    EXPECT_EQ(s.CurentBulletSkin, c.thrownSkin) << "what the throw in hand reports";
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, SkinChoice,
-                         ::testing::Values(ChoiceCase{"FreshInstall", kUnset, kUnset, "Default"},
-                                           ChoiceCase{"Common1", 1, kUnset, "Common1"},
-                                           ChoiceCase{"CommonPastTheEnd", 5, kUnset, "Default"},
-                                           ChoiceCase{"Rare103OfFive", 103, kUnset, "Rare3"},
-                                           ChoiceCase{"Rare107OfFive", 107, kUnset, "Default"},
-                                           ChoiceCase{"RareEmptyEntry", 101, kUnset, "Default"},
-                                           ChoiceCase{"Epic1002", 1002, kUnset, "Epic2"},
-                                           ChoiceCase{"PowerUpOverTheRareSkin", 103, 1, "Power1"},
-                                           ChoiceCase{"PowerUpWithNothingSelected", kUnset, 0, "Power0"},
-                                           ChoiceCase{"PowerUpIndexPastTheListCountsAsNone", 103, 5, "Rare3"},
-                                           ChoiceCase{"ClearedPowerUp", 103, -10, "Rare3"}),
+                         ::testing::Values(ChoiceCase{"FreshInstall", kUnset, kUnset, "Default", -1},
+                                           ChoiceCase{"Common1", 1, kUnset, "Common1", 1},
+                                           ChoiceCase{"CommonPastTheEnd", 5, kUnset, "Default", -1},
+                                           ChoiceCase{"Rare103OfFive", 103, kUnset, "Rare3", 103},
+                                           ChoiceCase{"Rare107OfFive", 107, kUnset, "Default", -1},
+                                           ChoiceCase{"RareEmptyEntry", 101, kUnset, "Default", -1},
+                                           ChoiceCase{"Epic1002", 1002, kUnset, "Epic2", 1002},
+                                           ChoiceCase{"PowerUpOverTheRareSkin", 103, 1, "Power1", -1},
+                                           ChoiceCase{"PowerUpWithNothingSelected", kUnset, 0, "Power0", -1},
+                                           ChoiceCase{"PowerUpIndexPastTheListCountsAsNone", 103, 5, "Rare3", 103},
+                                           ChoiceCase{"ClearedPowerUp", 103, -10, "Rare3", 103}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Skins, ATamperedSelectionGivesTheDefaultSkin) {
@@ -132,6 +137,15 @@ TEST_F(Skins, ArmingPutsTheEntrysSyringeInTheHandAndPublishesItsFill) {
     EXPECT_EQ(GlobalShader::color(GlobalShader::MainColor), Vec4(1, 0.8f, 0, 0.9f));
     EXPECT_EQ(GlobalShader::texture(GlobalShader::MainTexture), TextureLibrary::texture("checker"));
     EXPECT_EQ(GamePrefs::GetCurentSkin(), 1000);
+    EXPECT_EQ(s.CurentBulletSkin, 1000);
+    // Another projectile swapped into the hand (the special syringe) is no shop skin.
+    const TemplateRef armed = s.Bullet;
+    s.Bullet = catalogue->PowerUp[0]->Template;
+    s.PrepareCurentBullet();
+    EXPECT_EQ(s.CurentBulletSkin, -1);
+    s.Bullet = armed;
+    s.PrepareCurentBullet();
+    EXPECT_EQ(s.CurentBulletSkin, 1000) << "back with the skin's own template";
 
     // The default skin names no texture: the fill goes back to plain.
     SyringeSkinSetter::SelectedSkin(-1);

@@ -66,8 +66,9 @@ protected:
         std::string id;
         std::vector<std::string> enemies;
         bool win = false, target = false, hostage = false, awake = true;
-        std::string wakes;  // the crowd this arena wakes when cleared
-        int expected = 0;   // the generator's estimate for a steady player
+        bool routePiece = false;  // a piggy bank, a boat or a fork
+        std::string wakes;        // the crowd this arena wakes when cleared
+        int expected = 0;         // the generator's estimate for a steady player
     };
     static std::vector<Arena> arenas(const json& l) {
         std::map<std::string, json> byId;  // every object or component with an id
@@ -88,8 +89,11 @@ protected:
                 for (auto& o : fields["Objectives"]) {
                     const json& obj = byId.at(o["ref"].get<std::string>());
                     const std::string t = obj.value("template", "");
-                    if (t == "templates/level/FinishGate") a.win = true;
+                    if (t == "templates/level/FinishTarget") a.win = true;
                     else if (t == "templates/level/ShootTarget") a.target = true;
+                    else if (t == "templates/props/PiggyBank" || t == "templates/props/Boat" ||
+                             (obj.contains("components") && obj["components"][0].value("type", "") == "ChangeRoad"))
+                        a.routePiece = true;
                     else a.enemies.push_back(t);
                 }
                 if (fields.contains("NotDelayed")) a.wakes = fields["NotDelayed"][0]["target"];
@@ -143,7 +147,7 @@ TEST_F(Levels, EachRunStartsAtAnArenaAndEndsAtTheFinish) {
         EXPECT_TRUE(a.back().win) << "level " << n << ": the last arena holds the finish";
         for (std::size_t i = 0; i + 1 < a.size(); ++i) {
             EXPECT_FALSE(a[i].win) << "level " << n << " arena " << i;
-            EXPECT_TRUE(!a[i].enemies.empty() || a[i].target)
+            EXPECT_TRUE(!a[i].enemies.empty() || a[i].target || a[i].routePiece)
                 << "level " << n << " arena " << i << " waits for nothing";
             // Later crowds sleep until the arena before them is cleared.
             EXPECT_EQ(a[i].awake, i == 0) << "level " << n << " arena " << i;

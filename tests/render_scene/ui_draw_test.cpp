@@ -74,6 +74,7 @@ protected:
         StandInSettings s;
         s.windowed = true;
         s.adSeconds = 5;
+        s.keepLines = true;
         ads_ = std::make_unique<StandInAds>(s);
         scoped_ = std::make_unique<ScopedAds>(*ads_);
         adsPump_ = pumpEachFrame(*engine_, *ads_);
@@ -186,6 +187,20 @@ TEST_F(AdsOverlayDraw, RateUsClosesAndTheBannerTakesItsPresses) {
     EXPECT_GT(strip.r, 230);  // the pale strip over the green ground
     EXPECT_TRUE(click(onBanner, onBanner));
     EXPECT_FALSE(click({W / 2.0f, H / 2.0f}, {W / 2.0f, H / 2.0f}));
+}
+
+TEST_F(AdsOverlayDraw, RateUsWindowAnswersRateOrLater) {
+    for (auto [button, answer] : {std::pair{OverlayButton::Rate, "rate"}, std::pair{OverlayButton::Close, "later"}}) {
+        int closed = 0;
+        ads_->showRateUsPopup([&] { ++closed; });
+        frames();
+        ASSERT_EQ(ads_->overlayState().kind, OverlayKind::RateUs);
+        EXPECT_TRUE(click(centreOf(button), centreOf(button)));
+        frames();
+        EXPECT_EQ(closed, 1) << answer;
+        EXPECT_NE(ads_->lines().back().find(std::string("\"result\":\"") + answer + "\""), std::string::npos)
+            << ads_->lines().back();
+    }
 }
 
 }  // namespace

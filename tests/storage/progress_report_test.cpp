@@ -11,9 +11,9 @@ namespace {
 using ProgressReport = StorageTest;
 
 constexpr const char* kFresh =
-    R"({"level":0,"coins":0,"skin":-1,"powerUp":-10,"sound":true,"vibrate":false,"firstTime":true,"skinProgress":{}})";
+    R"({"level":0,"coins":0,"skin":-1,"powerUp":-10,"sound":true,"vibrate":false,"firstTime":true,"skinProgress":{},"unlocked":[]})";
 
-TEST_F(ProgressReport, FreshInstallShowsTheDefaults) { EXPECT_EQ(progressShowJson(), kFresh); }
+TEST_F(ProgressReport, FreshInstallShowsTheDefaults) { EXPECT_EQ(progressShowJson({}), kFresh); }
 
 TEST_F(ProgressReport, ShowsTheRecordWithEverySkinThatHasProgressInIdOrder) {
     GamePrefs::SetCurrentLevel(3);
@@ -29,15 +29,15 @@ TEST_F(ProgressReport, ShowsTheRecordWithEverySkinThatHasProgressInIdOrder) {
     xPrefs::SetInt("CurentWatchedAdsSkinX", 3);
     xPrefs::SetInt("CurentWatchedAdsSkin104", 0);  // no progress
 
-    EXPECT_EQ(progressShowJson(),
+    EXPECT_EQ(progressShowJson({0, 5, 103}),
               R"({"level":3,"coins":250,"skin":101,"powerUp":1,"sound":false,"vibrate":true,"firstTime":false,)"
-              R"("skinProgress":{"0":1,"5":1,"103":1,"1002":2}})");
+              R"("skinProgress":{"0":1,"5":1,"103":1,"1002":2},"unlocked":[0,5,103]})");
 }
 
 TEST_F(ProgressReport, ShowWritesNothing) {
     GamePrefs::IncreaseCoins(3);
     const auto keys = store().keys();
-    progressShowJson();
+    progressShowJson({});
     EXPECT_EQ(store().keys(), keys);
     EXPECT_FALSE(store().hasUnsavedChanges());
 }
@@ -49,11 +49,48 @@ TEST_F(ProgressReport, ResetClearsTheSavedRecord) {
     GamePrefs::SetCurrentLevel(4);
     GamePrefs::AddCurentWatchedSkin(2);
     EXPECT_TRUE(progressReset());
-    EXPECT_EQ(progressShowJson(), kFresh);
+    EXPECT_EQ(progressShowJson({}), kFresh);
     puff::Prefs::close();
     puff::Prefs::open(dir.path());
     EXPECT_TRUE(store().keys().empty());
-    EXPECT_EQ(progressShowJson(), kFresh);
+    EXPECT_EQ(progressShowJson({}), kFresh);
+}
+
+struct SetCase {
+    const char* key;
+    const char* value;
+    const char* shown;  // the field as progress show prints it afterwards; null: refused
+};
+
+TEST_F(ProgressReport, SetWritesOneValueThroughTheCheckedStoreOrRefusesIt) {
+    const SetCase cases[] = {
+        {"level", "7", R"("level":7)"},
+        {"coins", "1200", R"("coins":1200)"},
+        {"skin", "103", R"("skin":103)"},
+        {"powerUp", "2", R"("powerUp":2)"},
+        {"sound", "false", R"("sound":false)"},
+        {"vibrate", "1", R"("vibrate":true)"},
+        {"coins", "-5", nullptr},
+        {"level", "-1", nullptr},
+        {"coins", "12x", nullptr},
+        {"skin", "", nullptr},
+        {"sound", "yes", nullptr},
+        {"balance", "3", nullptr},
+    };
+    for (const SetCase& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        progressReset();
+        std::string error;
+        const bool ok = progressSet(c.key, c.value, error);
+        EXPECT_EQ(ok, c.shown != nullptr) << error;
+        if (!c.shown) {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(progressShowJson({}), kFresh) << "a refused value writes nothing";
+            continue;
+        }
+        EXPECT_NE(progressShowJson({}).find(c.shown), std::string::npos) << progressShowJson({});
+        EXPECT_FALSE(store().hasUnsavedChanges()) << "written values are saved at once";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/random.h"
@@ -74,8 +75,9 @@ struct Stop {
 
 struct Route {
     std::vector<P> points;
-    std::vector<P> tangents;  // Catmull-Rom, per point
-    std::vector<P> samples;   // the curve, about every half metre
+    std::vector<P> tangents;               // Catmull-Rom, per point
+    std::vector<P> samples;                // the curve, about every half metre
+    std::vector<std::size_t> pointSample;  // per point, its sample
 };
 
 // Turns (degrees) at successive control points for a route shape.
@@ -95,6 +97,67 @@ double turnFor(const std::string& shape, int index, double currentHeading, Rng& 
 P bezier(P a, P ao, P bi, P b, double t) {
     const double u = 1 - t;
     return a * (u * u * u) + (a + ao) * (3 * u * u * t) + (b + bi) * (3 * u * t * t) + b * (t * t * t);
+}
+
+// Smooth tangents through the route's points and the curve sampled about every half metre;
+// pointSample[i] is the sample at control point i.
+void curveThrough(Route& r) {
+    const std::size_t n = r.points.size();
+    r.tangents.clear();
+    r.samples.clear();
+    r.pointSample.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        P t = i == 0       ? r.points[1] - r.points[0]
+              : i + 1 == n ? r.points[i] - r.points[i - 1]
+                           : (r.points[i + 1] - r.points[i - 1]) * 0.5;
+        r.tangents.push_back(t);
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const P a = r.points[i], b = r.points[i + 1];
+        const P ao = r.tangents[i] * (1.0 / 3), bi = r.tangents[i + 1] * (-1.0 / 3);
+        const int steps = std::max(4, static_cast<int>(length(b - a) * 2));
+        r.pointSample.push_back(r.samples.size());
+        for (int s = 0; s < steps; ++s) r.samples.push_back(bezier(a, ao, bi, b, static_cast<double>(s) / steps));
+    }
+    r.pointSample.push_back(r.samples.size());
+    r.samples.push_back(r.points.back());
+}
+
+// A place `metres` along the curve from sample `from` (backwards when negative).
+struct Along {
+    P pos, dir;
+    std::size_t sample = 0;
+};
+Along walk(const Route& r, std::size_t from, double metres) {
+    const auto& s = r.samples;
+    std::size_t i = std::min(from, s.size() - 1);
+    double left = std::abs(metres);
+    const int step = metres < 0 ? -1 : 1;
+    while (left > 0) {
+        const std::size_t next = static_cast<std::size_t>(static_cast<long>(i) + step);
+        if (next >= s.size()) break;
+        const double d = length(s[next] - s[i]);
+        if (d >= left) {
+            const P pos = s[i] + (s[next] - s[i]) * (left / d);
+            const P dir = unit(step > 0 ? s[next] - s[i] : s[i] - s[next]);
+            return {pos, dir, next};
+        }
+        left -= d;
+        i = next;
+    }
+    const P dir = i + 1 < s.size() ? unit(s[i + 1] - s[i]) : unit(s[i] - s[i - 1]);
+    return {s[i], dir, i};
+}
+
+// The relative position (0 to 1, by distance) of a sample along the curve.
+double relOf(const Route& r, std::size_t sample) {
+    double done = 0, total = 0;
+    for (std::size_t i = 1; i < r.samples.size(); ++i) {
+        const double d = length(r.samples[i] - r.samples[i - 1]);
+        total += d;
+        if (i <= sample) done += d;
+    }
+    return total > 0 ? done / total : 0;
 }
 
 Route layRoute(const LevelPlan& plan, Rng& rng, std::vector<Stop>& stops) {
@@ -117,20 +180,7 @@ Route layRoute(const LevelPlan& plan, Rng& rng, std::vector<Stop>& stops) {
         r.points.push_back(p);
         stops.push_back({static_cast<int>(r.points.size()) - 1, p, {}, win ? -1 : leg, {}});
     }
-    const std::size_t n = r.points.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        P t = i == 0       ? r.points[1] - r.points[0]
-              : i + 1 == n ? r.points[i] - r.points[i - 1]
-                           : (r.points[i + 1] - r.points[i - 1]) * 0.5;
-        r.tangents.push_back(t);
-    }
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const P a = r.points[i], b = r.points[i + 1];
-        const P ao = r.tangents[i] * (1.0 / 3), bi = r.tangents[i + 1] * (-1.0 / 3);
-        const int steps = std::max(4, static_cast<int>(length(b - a) * 2));
-        for (int s = 0; s < steps; ++s) r.samples.push_back(bezier(a, ao, bi, b, static_cast<double>(s) / steps));
-    }
-    r.samples.push_back(r.points.back());
+    curveThrough(r);
     for (Stop& s : stops) s.forward = unit(r.tangents[static_cast<std::size_t>(s.point)]);
     return r;
 }
@@ -237,6 +287,76 @@ Crowd placeArena(const LevelPlan& plan, int arenaIndex, Stop& stop, const EnemyD
         c.objectives.push_back(refTo(id));
         stop.keepClear.push_back(t);
     }
+    // Props stand beside the enemies, outside the band they stand in, so they never hide one.
+    static const std::map<std::string, std::string> propTemplates{{"balloon", "templates/props/Balloon"},
+                                                                  {"tnt", "templates/props/Tnt"},
+                                                                  {"shield", "templates/props/ArmorShield"}};
+    for (std::size_t i = 0; i < a.props.size(); ++i) {
+        const double side = i % 2 == 0 ? -hostageSide : hostageSide;
+        const double b = side * (kViewBearing + 6 + 5 * static_cast<double>(i / 2));
+        const P p = ahead(stop, rng.range(a.nearest, a.farthest), b);
+        c.objects.push_back(
+            instance(propTemplates.at(a.props[i]), p, yawOf(stop.pos - p), tag + "p" + std::to_string(i)));
+        stop.keepClear.push_back(p);
+    }
+    if (a.piggy) {
+        const P p = ahead(stop, rng.range(7, 9), -hostageSide * rng.range(4, 8));
+        const std::string id = tag + "piggy";
+        c.objects.push_back(instance("templates/props/PiggyBank", p, yawOf(stop.pos - p), id));
+        c.objectives.push_back(refTo(id));
+        stop.keepClear.push_back(p);
+    }
+    if (a.geyser && !enemiesAt.empty()) {
+        // The trap under the first enemy goes off as the player rides through the gate a few
+        // metres before the stop, and may clear the arena before the player gets there.
+        const P g = enemiesAt.front();
+        const std::string gid = tag + "geyser";
+        Json geyser{
+            {"name", "Geyser"},
+            {"position", at(g)},
+            {"components",
+             Json::array({Json{{"type", "SphereCollider"},
+                               {"fields", Json{{"radius", 1.4}, {"center", vec3(0, 1, 0)}, {"isTrigger", true}}}},
+                          Json{{"type", "AddForceOnTriger"},
+                               {"id", gid},
+                               {"fields", Json{{"force", vec3(0, 9, 0)}, {"KillDamagiable", true}}}}})},
+            {"children",
+             Json::array(
+                 {Json{{"name", "Vent"},
+                       {"position", vec3(0, 0.03, 0)},
+                       {"components", Json::array({Json{{"type", "MeshRenderer"},
+                                                        {"fields", Json{{"mesh", Json{{"shape", "cylinder"},
+                                                                                      {"size", vec3(3.2, 0.06, 3.2)},
+                                                                                      {"segments", 24}}},
+                                                                        {"color", "#6fa8dc"}}}}})}},
+                  Json{{"name", "Spray"},
+                       {"id", gid + "spray"},
+                       {"active", false},
+                       {"position", vec3(0, 0.1, 0)},
+                       {"components", Json::array({Json{{"type", "ParticleEffect"},
+                                                        {"fields", Json{{"looping", false},
+                                                                        {"duration", 0.6},
+                                                                        {"emissionRate", 120},
+                                                                        {"burstCount", 40},
+                                                                        {"lifetime", 1.1},
+                                                                        {"startSpeed", 8},
+                                                                        {"spreadDegrees", 14},
+                                                                        {"gravityModifier", 1},
+                                                                        {"startSize", 0.3},
+                                                                        {"endSize", 0.1},
+                                                                        {"startColor", "#cceeffe6"},
+                                                                        {"endColor", "#ffffff00"},
+                                                                        {"emitRadius", 1.0}}}}})}}})}};
+        c.objects.push_back(geyser);
+        const P trip = stop.pos - stop.forward * 12;
+        Json gate = instance("templates/props/RiderTrigger", trip, yawOf(stop.forward), tag + "trip");
+        gate["overrides"] =
+            Json{{"CharacterTrigerEnterEvent",
+                  Json{{"OnEntered",
+                        Json::array({Json{{"target", gid}, {"call", "Add"}},
+                                     Json{{"target", gid + "spray"}, {"call", "SetActive"}, {"arg", true}}})}}}};
+        c.objects.push_back(gate);
+    }
     if (a.hostage) {
         const P h = ahead(stop, a.farthest + 1.5, hostageBearing);
         Json o = instance("templates/level/Hostage", h, yawOf(stop.pos - h), tag + "h");
@@ -260,7 +380,7 @@ Json arenaComponent(const std::string& id, const Json& objectives, const ArenaPl
 }
 
 // Straight road pieces along the curve: a new piece starts wherever the direction turns.
-Json road(const Route& r, const ThemePlan& theme) {
+Json road(const Route& r) {
     Json tiles = Json::array();
     const auto& s = r.samples;
     std::size_t start = 0;
@@ -271,7 +391,6 @@ Json road(const Route& r, const ThemePlan& theme) {
         Json o = instance("templates/level/RoadTile", (a + b) * 0.5, yawOf(b - a));
         o["position"] = at((a + b) * 0.5, 0.02);
         o["scale"] = vec3(1, 1, (len + 0.6) / 4);
-        if (theme.road != "#efe2c6") o["overrides"] = Json{{"MeshRenderer", Json{{"color", theme.road}}}};
         tiles.push_back(o);
     };
     for (std::size_t i = 1; i < s.size(); ++i) {
@@ -295,9 +414,13 @@ struct Bounds {
     }
 };
 
+// Other roads of the level (a fork's detour): scenery keeps off them as off the main one.
+std::vector<P> gOtherRoads;
+
 double nearestSample(const Route& r, P p) {
     double best = 1e9;
     for (const P& s : r.samples) best = std::min(best, length(p - s));
+    for (const P& s : gOtherRoads) best = std::min(best, length(p - s));
     return best;
 }
 
@@ -377,6 +500,60 @@ Json skyGradient(const ThemePlan& theme) {
     return g;
 }
 
+// The theme as the level's colour scheme: the sky, the house walls and the shared ground and
+// road materials, set when the level starts.
+Json colourScheme(const ThemePlan& theme) {
+    Json data{
+        {"CameraGradient", skyGradient(theme)},
+        {"BGHouseMat", Json{{"material", "HouseWalls-" + theme.name}, {"color", theme.house}, {"shading", "flat"}}},
+        {"MaterialsRuntime", Json::array({Json{{"mat", "Ground"}, {"newColor", theme.ground}},
+                                          Json{{"mat", "Road"}, {"newColor", theme.road}}})}};
+    return Json{
+        {"name", theme.name},
+        {"comment", "the colour scheme of the " + theme.name + " levels"},
+        {"components",
+         Json::array({Json{{"type", "ColorSchemeData"}, {"id", "scheme"}, {"fields", data}},
+                      Json{{"type", "ColorSchemeSetter"}, {"fields", Json{{"curentData", refTo("scheme")}}}}})}};
+}
+
+// Hints at the first arena until the first press: a marker over its target board, else one
+// put on its first enemy when the level starts.
+Json tutorialHints(const LevelPlan& plan, const Json& crowds) {
+    Json holder{{"name", "Tutorial"}, {"comment", "hints of the first levels, gone at the first press"}};
+    const bool target = !plan.arenas.empty() && plan.arenas.front().target;
+    Json firstEnemy;
+    if (!crowds.empty())
+        for (const Json& o : crowds[0]["children"])
+            if (o.value("template", "").rfind("templates/enemies/", 0) == 0) {
+                firstEnemy = o;
+                break;
+            }
+    if (target || firstEnemy.is_null()) {
+        Json board;
+        for (const Json& o : crowds[0]["children"])
+            if (o.value("template", "") == "templates/level/ShootTarget") board = o;
+        Json marker{{"template", "templates/level/TutorialHint"}, {"id", "hintMarker"}};
+        Json p = board.is_null() ? Json::array({0, 0, 8}) : board["position"];
+        marker["position"] = Json::array({p[0], 3.2, p[2]});
+        holder["components"] = Json::array(
+            {Json{{"type", "SetTutorialSpecialObject"}, {"fields", Json{{"Object", refTo("hintMarker")}}}}});
+        holder["children"] = Json::array({marker});
+        return holder;
+    }
+    holder["components"] = Json::array(
+        {Json{
+             {"type", "SetTutorialEnemy"},
+             {"id", "enemyHint"},
+             {"fields", Json{{"Hint", Json{{"asset", "templates/level/TutorialHint"}}}, {"Padding", vec3(0, 2.6, 0)}}}},
+         Json{{"type", "TimeDelayedEvent"},
+              {"fields",
+               Json{{"StartOnPlay", true},
+                    {"OnDelayFinish", Json::array({Json{{"target", "enemyHint"},
+                                                        {"call", "Set"},
+                                                        {"arg", refTo(firstEnemy["id"].get<std::string>())}}})}}}}});
+    return holder;
+}
+
 }  // namespace
 
 float expectedDamage(const std::vector<std::pair<EnemyStats, float>>& enemies, const Pacing& pacing) {
@@ -428,9 +605,138 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
         crowd["children"] = c.objects;
         crowds.push_back(crowd);
     }
-    // The finish stands a few metres past the last stop, where the camera looks at it.
+    // Speed gates, water with its boat, forks with their detours and junctions.
+    gOtherRoads.clear();
+    Json pieces = Json::array();
+    for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
+        Stop& s = stops[k];
+        if (s.plan < 0) continue;
+        const ArenaPlan& a = plan.arenas[static_cast<std::size_t>(s.plan)];
+        const std::string tag = "a" + std::to_string(s.plan);
+        const std::size_t here = route.pointSample[static_cast<std::size_t>(s.point)];
+        const std::size_t next = route.pointSample[static_cast<std::size_t>(stops[k + 1].point)];
+        if (a.speed > 0) {
+            const Along g = walk(route, here, 3);
+            Json o = instance("templates/props/SpeedTrigger", g.pos, yawOf(g.dir), tag + "speed");
+            o["overrides"] = Json{{"PlayerTriggerSpeedSetter", Json{{"NewSpeed", a.speed}}}};
+            pieces.push_back(o);
+        }
+        if (a.boat) {
+            // The boat lies on the road a few metres ahead, across the water to the far shore
+            // before the next stop, where it is let go.
+            const Along boat = walk(route, here, 3.5);
+            const Along exit = walk(route, next, -4);
+            Json o = instance("templates/props/Boat", boat.pos, yawOf(boat.dir) + 90, tag + "boat");
+            o["position"] = at(boat.pos, 0.06);
+            objectives[static_cast<std::size_t>(s.plan)].push_back(refTo(tag + "boat"));
+            s.keepClear.push_back(boat.pos);
+            pieces.push_back(o);
+            pieces.push_back(instance("templates/props/BoatExit", exit.pos, yawOf(exit.dir), tag + "exit"));
+            const Along from = walk(route, boat.sample, -2.5);
+            const Along to = walk(route, exit.sample, 2.5);
+            Json water = Json::array();
+            for (std::size_t i = from.sample; i < to.sample;) {
+                const Along end = walk(route, i, 6);
+                const std::size_t j = std::min(end.sample, to.sample);
+                const P pa = route.samples[i], pb = route.samples[j];
+                const double len = length(pb - pa);
+                if (len < 0.3) break;
+                Json w = instance("templates/level/Water", (pa + pb) * 0.5, yawOf(pb - pa));
+                w["position"] = at((pa + pb) * 0.5, 0.05);
+                w["scale"] = vec3(1, 1, (len + 1.2) / 10);
+                water.push_back(w);
+                i = j;
+            }
+            pieces.push_back(Json{{"name", "Water" + std::to_string(s.plan)}, {"children", water}});
+        }
+        if (a.fork) {
+            // Two signs: the left one takes a longer road past a piggy bank, which rejoins the
+            // main road at a junction a few metres before the next stop; the right one keeps
+            // to the main road.
+            const std::string k1 = std::to_string(s.plan);
+            const std::string fid = "fork" + k1;
+            const P leftSign = ahead(s, 7, -16), rightSign = ahead(s, 7, 16);
+            Json ls = instance("templates/props/RoadSignLeft", leftSign, yawOf(s.pos - leftSign), fid + "left");
+            ls["overrides"] = Json{{"Board:MeshRenderer", Json{{"color", "#ffcf3f"}}}};
+            Json rs = instance("templates/props/RoadSign", rightSign, yawOf(s.pos - rightSign), fid + "right");
+            s.keepClear.push_back(leftSign);
+            s.keepClear.push_back(rightSign);
+            const Along joinAt = walk(route, next, -6);
+            const P mid = route.points[static_cast<std::size_t>(s.point) + 1];
+            const P midFwd = unit(route.tangents[static_cast<std::size_t>(s.point) + 1]);
+            Route detour;
+            detour.points = {s.pos, mid - rightOf(midFwd) * 9, joinAt.pos};
+            curveThrough(detour);
+            gOtherRoads.insert(gOtherRoads.end(), detour.samples.begin(), detour.samples.end());
+            Json roadTiles = road(detour);
+            roadTiles["name"] = "Detour" + k1 + "Road";
+            pieces.push_back(roadTiles);
+            // The piggy bank waits ahead of the detour's middle stop.
+            Stop coinStop{1, detour.points[1], unit(detour.tangents[1]), -1, {}};
+            const P piggyAt = ahead(coinStop, 7, 12);
+            Json piggy = instance("templates/props/PiggyBank", piggyAt, yawOf(coinStop.pos - piggyAt), fid + "piggy");
+            const std::string rejoin = fid + "rejoin";
+            Json junction{
+                {"name", "Junction"},
+                {"id", fid + "junction"},
+                {"position", at(joinAt.pos)},
+                {"components", Json::array({Json{{"type", "SetToNeededRoadPoint"},
+                                                 {"fields", Json{{"NewRoad", refTo(rejoin)},
+                                                                 {"TrayToCalculateSetedPosition", true}}}}})}};
+            Json detourPoints = Json::array();
+            for (std::size_t i = 0; i < detour.points.size(); ++i) {
+                Json comps = Json::array({controlPoint(detour, i)});
+                if (i == 1)
+                    comps.push_back(arenaComponent(fid + "coins", Json::array({refTo(fid + "piggy")}), nullptr, ""));
+                if (i == 2)
+                    comps.push_back(arenaComponent(fid + "join", Json::array({refTo(fid + "junction")}), nullptr, ""));
+                detourPoints.push_back(Json{
+                    {"name", "Point" + std::to_string(i)}, {"position", at(detour.points[i])}, {"components", comps}});
+            }
+            Json mainArenas = Json::array();
+            for (std::size_t m = 0; m < stops.size(); ++m) mainArenas.push_back(refTo("arena" + std::to_string(m)));
+            auto roadInfo = [&](const std::string& id, const std::string& path, double rel, const Json& arenas,
+                                int start) {
+                return Json{{"name", id},
+                            {"id", id},
+                            {"components", Json::array({Json{{"type", "RoadInformation"},
+                                                             {"fields", Json{{"Spline", refTo(path)},
+                                                                             {"SplinePosition", r2(rel * 100) / 100},
+                                                                             {"OllArena", arenas},
+                                                                             {"StartArenaIndex", start}}}}})}};
+            };
+            const int after = s.plan + 1;
+            // Everything of the fork hangs under one object at the origin, so every place
+            // below is a world place.
+            Json fork{
+                {"name", "Fork" + k1},
+                {"id", fid},
+                {"components", Json::array({Json{{"type", "ChangeRoad"},
+                                                 {"fields", Json{{"Left", refTo(fid + "leftRoad")},
+                                                                 {"Right", refTo(fid + "mainRoad")},
+                                                                 {"LeftSign", refTo(fid + "left")},
+                                                                 {"RightSign", refTo(fid + "right")},
+                                                                 {"LookPoint", refTo(fid + "look")}}}}})},
+                {"children", Json::array({Json{{"name", "LookPoint"},
+                                               {"id", fid + "look"},
+                                               {"position", at((leftSign + rightSign) * 0.5, 1.8)}},
+                                          ls, rs, piggy, junction,
+                                          Json{{"name", "Detour"},
+                                               {"id", fid + "path"},
+                                               {"components", Json::array({Json{{"type", "RoutePath"}}})},
+                                               {"children", detourPoints}},
+                                          roadInfo(fid + "leftRoad", fid + "path", 0,
+                                                   Json::array({refTo(fid + "coins"), refTo(fid + "join")}), 0),
+                                          roadInfo(fid + "mainRoad", "route", relOf(route, here), mainArenas, after),
+                                          roadInfo(rejoin, "route", relOf(route, joinAt.sample), mainArenas, after)})}};
+            objectives[static_cast<std::size_t>(s.plan)].push_back(refTo(fid));
+            pieces.push_back(fork);
+        }
+    }
+
+    // The finish target stands some metres past the last stop, where the camera shows it whole.
     Stop& last = stops.back();
-    const P gate = last.pos + last.forward * 5;
+    const P gate = last.pos + last.forward * 10;
     last.keepClear.push_back(gate);
 
     Json points = Json::array();
@@ -472,9 +778,10 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
              {"components", Json::array({Json{{"type", "BoxCollider"}, {"fields", Json{{"size", size}}}},
                                          Json{{"type", "MeshRenderer"},
                                               {"fields", Json{{"mesh", Json{{"shape", "box"}, {"size", size}}},
+                                                              {"material", "Ground"},
                                                               {"color", theme.ground},
                                                               {"shading", "flat"}}}}})}});
-    children.push_back(road(route, theme));
+    children.push_back(road(route));
     children.push_back(Json{{"name", "Route"},
                             {"id", "route"},
                             {"components", Json::array({Json{{"type", "RoutePath"}}})},
@@ -488,13 +795,26 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
     overrides["PathFollower"] = Json{{"route", refTo("route")}, {"speed", plan.speed}};
     overrides["MovingController"] = Json{{"Objectives", arenaRefs}};
     if (plan.health != 200) overrides["Player"] = Json{{"CurentHealth", plan.health}};
-    if (!theme.sky.empty()) overrides["CameraRig:SkyGradient"] = Json{{"gradient", skyGradient(theme)}};
     player["overrides"] = overrides;
     children.push_back(player);
 
     for (auto& c : crowds) children.push_back(c);
-    children.push_back(instance("templates/level/FinishGate", gate, yawOf(last.forward), "win"));
+    if (!pieces.empty()) children.push_back(Json{{"name", "RoutePieces"}, {"children", pieces}});
+    children.push_back(instance("templates/level/FinishTarget", gate, yawOf(last.forward), "win"));
     children.push_back(scenery(route, stops, theme, ground, rng));
+    if (!plan.powerUp.empty()) {
+        // The offer screen opens when the level is placed, on this level's stored number
+        // (the player's level minus one): for an advertisement, or free.
+        const int stored = plan.level - 1;
+        const bool free = plan.powerUp == "free";
+        Json offer{{"NeededToSetAtLevel", free ? Json::array() : Json::array({stored})},
+                   {"FreeLevel", free ? stored : -1},
+                   {"Screen", Json{{"asset", "templates/ui/PowerUpOffer"}}}};
+        children.push_back(Json{{"name", "PowerUpOffer"},
+                                {"components", Json::array({Json{{"type", "PowerUpUIStarted"}, {"fields", offer}}})}});
+    }
+    children.push_back(colourScheme(theme));
+    if (plan.hints) children.push_back(tutorialHints(plan, crowds));
     level["children"] = children;
     out.text = layoutJson(level);
     return out;

@@ -67,9 +67,10 @@ struct Reader {
     }
 
     bool theme(const json& t, const std::string& path, ThemePlan& out) {
-        if (!keys(t, path, {"ground", "road", "sky", "near", "far", "fences", "clouds", "comment"})) return false;
+        if (!keys(t, path, {"ground", "road", "house", "sky", "near", "far", "fences", "clouds", "comment"}))
+            return false;
         if (!get(t, "ground", path, out.ground) || !get(t, "road", path, out.road) ||
-            !names(t, "near", path, out.near) || !names(t, "far", path, out.far) ||
+            !get(t, "house", path, out.house) || !names(t, "near", path, out.near) || !names(t, "far", path, out.far) ||
             !get(t, "fences", path, out.fences) || !get(t, "clouds", path, out.clouds))
             return false;
         if (out.ground.empty() || out.road.empty()) return fail(path, "a theme needs \"ground\" and \"road\" colours");
@@ -89,20 +90,33 @@ struct Reader {
 
     bool arena(const json& a, const std::string& path, ArenaPlan& out) {
         if (!keys(a, path,
-                  {"difficulty", "enemies", "kinds", "target", "hostage", "distance", "delay", "ad", "comment"}))
+                  {"difficulty", "enemies", "kinds", "target", "hostage", "distance", "delay", "ad", "props", "piggy",
+                   "geyser", "speed", "boat", "fork", "comment"}))
             return false;
         float lo = 0, hi = 0;
         if (!get(a, "difficulty", path, out.difficulty) || !names(a, "kinds", path, out.kinds) ||
             !get(a, "target", path, out.target) || !get(a, "hostage", path, out.hostage) ||
             !range(a, "distance", path, out.nearest, out.farthest) || !get(a, "delay", path, out.delay) ||
-            !get(a, "ad", path, out.interstitial) || !range(a, "enemies", path, lo, hi))
+            !get(a, "ad", path, out.interstitial) || !range(a, "enemies", path, lo, hi) ||
+            !names(a, "props", path, out.props) || !get(a, "piggy", path, out.piggy) ||
+            !get(a, "geyser", path, out.geyser) || !get(a, "speed", path, out.speed) ||
+            !get(a, "boat", path, out.boat) || !get(a, "fork", path, out.fork))
             return false;
+        static const std::set<std::string> propKinds{"balloon", "tnt", "shield"};
+        for (std::size_t i = 0; i < out.props.size(); ++i)
+            if (!propKinds.count(out.props[i]))
+                return fail(path + "/props/" + std::to_string(i), "expected balloon, tnt or shield");
+        if (out.speed < 0) return fail(path + "/speed", "expected a positive riding speed");
         out.minEnemies = static_cast<int>(lo);
         out.maxEnemies = static_cast<int>(hi);
         if (out.minEnemies < 0 || out.maxEnemies > 8) return fail(path + "/enemies", "between 0 and 8 enemies");
         if (!a.contains("enemies") && !out.kinds.empty())
             out.minEnemies = out.maxEnemies = static_cast<int>(out.kinds.size());
-        if (out.maxEnemies == 0 && !out.target) return fail(path, "an arena needs enemies or a target");
+        if ((out.boat || out.fork) && (out.maxEnemies > 0 || out.target || out.piggy || out.boat == out.fork))
+            return fail(path, "a boat or a fork stands alone at its stop");
+        if (out.maxEnemies == 0 && !out.target && !out.piggy && !out.boat && !out.fork)
+            return fail(path, "an arena needs enemies or a target (or a piggy bank, a boat or a fork)");
+        if (out.geyser && out.maxEnemies == 0) return fail(path + "/geyser", "a geyser stands under an enemy");
         if (out.hostage && out.maxEnemies == 0)
             return fail(path + "/hostage", "a character to spare stands among enemies");
         if (out.nearest < 5) return fail(path + "/distance", "enemies stand at least 5 m ahead");
@@ -113,14 +127,17 @@ struct Reader {
     bool level(const json& l, const std::string& path, const Plans& plans, LevelPlan& out) {
         if (!keys(l, path,
                   {"level", "handmade", "seed", "theme", "route", "ride", "speed", "health", "pressure", "arenas",
-                   "comment"}))
+                   "powerUp", "hints", "comment"}))
             return false;
         if (!l.contains("level")) return fail(path, "a level needs its \"level\" number");
         if (!get(l, "level", path, out.level) || !get(l, "handmade", path, out.handmade) ||
             !get(l, "seed", path, out.seed) || !get(l, "theme", path, out.theme) || !get(l, "route", path, out.route) ||
             !get(l, "ride", path, out.ride) || !get(l, "speed", path, out.speed) ||
-            !get(l, "health", path, out.health) || !get(l, "pressure", path, out.pressure))
+            !get(l, "health", path, out.health) || !get(l, "pressure", path, out.pressure) ||
+            !get(l, "powerUp", path, out.powerUp) || !get(l, "hints", path, out.hints))
             return false;
+        if (!out.powerUp.empty() && out.powerUp != "ads" && out.powerUp != "free")
+            return fail(path + "/powerUp", "expected \"ads\" or \"free\"");
         if (out.level < 1) return fail(path + "/level", "levels count from 1");
         if (out.seed == 0) out.seed = 7919u * static_cast<unsigned>(out.level);
         if (out.handmade) return true;
@@ -155,8 +172,10 @@ bool readPlans(const std::string& file, Plans& out, std::string& error) {
     if (ok && (!j.contains("themes") || !j["themes"].is_object()))
         ok = r.fail("/themes", "expected an object of themes");
     if (ok)
-        for (auto it = j["themes"].begin(); ok && it != j["themes"].end(); ++it)
+        for (auto it = j["themes"].begin(); ok && it != j["themes"].end(); ++it) {
+            plans.themes[it.key()].name = it.key();
             ok = r.theme(it.value(), "/themes/" + it.key(), plans.themes[it.key()]);
+        }
     if (ok && (!j.contains("levels") || !j["levels"].is_array())) ok = r.fail("/levels", "expected a list of levels");
     std::set<int> seen;
     for (std::size_t i = 0; ok && i < j["levels"].size(); ++i) {

@@ -18,10 +18,21 @@ struct ArenaPlan {
     float nearest = 10, farthest = 14;  // where enemies stand, metres ahead of the stop
     float delay = 1;                    // seconds between the last kill and the ride going on
     bool interstitial = true;           // an advertisement when the arena is cleared
+    // Route pieces.
+    std::vector<std::string> props;  // beside the enemies: "balloon", "tnt", "shield"
+    bool piggy = false;              // a piggy bank full of coins to burst (an objective)
+    bool geyser = false;             // a trap under the first enemy, set off as the player rides up
+    float speed = 0;                 // the riding speed from this stop on (0: unchanged)
+    bool boat = false;               // water ahead: a deflated boat to shoot, which carries the player across
+    bool fork = false;               // two signed roads: a longer one past a piggy bank, and the main one
 };
 
+// A group of levels that look alike: in the level it becomes the colour scheme of that name
+// (ground, road and house colours, the sky), applied when the level starts.
 struct ThemePlan {
+    std::string name;
     std::string ground, road;
+    std::string house = "#ffe2b8";                   // the walls of the houses
     std::vector<std::pair<float, std::string>> sky;  // gradient keys, bottom to top
     std::vector<std::string> near;                   // scenery templates beside the road
     std::vector<std::string> far;                    // scenery further out
@@ -42,6 +53,11 @@ struct LevelPlan {
     // default, rising from 0.05 on level 1 to 0.5 on level 30).
     float pressure = -1;
     std::vector<ArenaPlan> arenas;  // riding order; the win arena follows the last
+    // A power-up offered before the run: "ads" (for a rewarded advertisement), "free", or none.
+    std::string powerUp;
+    // Tutorial hints at the first arena, gone at the first press: over its target board, or
+    // on its first enemy.
+    bool hints = false;
 };
 
 struct Plans {

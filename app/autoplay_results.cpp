@@ -1,0 +1,30 @@
+#include "app/autoplay_results.h"
+
+#include "game/rewards/LiderboardManager.h"
+#include "platform/ads/ads.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+
+namespace puffapp {
+
+bool ResultsBot::holds() {
+    puff::AdsOverlay* overlay = puff::Ads::instance().overlay();
+    if (overlay && overlay->overlayState().kind == puff::OverlayKind::RateUs) {
+        const double now = puff::Time::realtime();
+        if (rateUsSeenAt_ < 0) rateUsSeenAt_ = now;
+        if (now - rateUsSeenAt_ >= 1.2) {
+            overlay->answerRateUs("rate");
+            ++answers_;
+            rateUsSeenAt_ = -1;
+        }
+        return true;
+    }
+    rateUsSeenAt_ = -1;
+    if (puff::Engine* e = puff::Engine::current())
+        for (LiderboardManager* board : e->scene().findAll<LiderboardManager>())
+            if (!board->Settled()) return true;
+    return false;
+}
+
+}  // namespace puffapp

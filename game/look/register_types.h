@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the look types: colour schemes and the small runtime helpers.
+void registerLookGameTypes();

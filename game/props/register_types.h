@@ -1,0 +1,4 @@
+// Registers the prop types that level files name.
+#pragma once
+
+void registerPropsGameTypes();

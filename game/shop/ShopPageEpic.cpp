@@ -1,0 +1,5 @@
+#include "game/shop/ShopPageEpic.h"
+
+#include "platform/core/value_type.h"
+
+PUFF_DEFINE(ShopPageEpic, ShopPagesData)

@@ -1,0 +1,183 @@
+#include "platform/audio/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "platform/core/log.h"
+
+namespace puff {
+
+namespace {
+
+struct State {
+    bool open = false;
+    bool muted = false;
+    bool paused = false;
+    std::map<std::string, Mix_Chunk*, std::less<>> chunks;
+    std::map<std::string, Mix_Music*, std::less<>> music;
+    std::string currentMusic;
+    std::set<std::string, std::less<>> reportedUnknown;
+    Audio::CueObserver observer;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+constexpr int kVolume = MIX_MAX_VOLUME;
+constexpr int kMusicVolume = MIX_MAX_VOLUME * 3 / 5;  // under the effects
+constexpr int kChannels = 16;
+
+void applyVolume() {
+    State& s = state();
+    if (!s.open) return;
+    Mix_Volume(-1, s.muted ? 0 : kVolume);
+    Mix_VolumeMusic(s.muted ? 0 : kMusicVolume);
+}
+
+void freeAll() {
+    State& s = state();
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [name, chunk] : s.chunks) Mix_FreeChunk(chunk);
+    for (auto& [name, m] : s.music) Mix_FreeMusic(m);
+    s.chunks.clear();
+    s.music.clear();
+    s.currentMusic.clear();
+}
+
+}  // namespace
+
+const std::vector<std::string>& soundCueNames() {
+    static const std::vector<std::string> names = {
+        "throw", "hit",  "swell",      "burst", "headshot", "enemyDown", "coinCounted", "coinFlight",
+        "prop",  "boat", "finishFill", "win",   "lose",     "button",    "adOverlay",
+    };
+    return names;
+}
+
+void playSound(std::string_view cue) {
+    State& s = state();
+    if (s.observer) s.observer(cue);
+    if (!s.open) return;
+    const auto it = s.chunks.find(cue);
+    if (it == s.chunks.end()) {
+        if (s.reportedUnknown.emplace(cue).second) log::warn("sound: no cue named '" + std::string(cue) + "'");
+        return;
+    }
+    if (s.muted || s.paused) return;
+    // All channels busy: the new cue is dropped rather than cutting one off.
+    Mix_PlayChannel(-1, it->second, 0);
+}
+
+void playMusic(std::string_view track) {
+    State& s = state();
+    if (!s.open || track == s.currentMusic) return;
+    if (track.empty()) {
+        Mix_HaltMusic();
+        s.currentMusic.clear();
+        return;
+    }
+    const auto it = s.music.find(track);
+    if (it == s.music.end()) {
+        if (s.reportedUnknown.emplace(track).second)
+            log::warn("sound: no music loop named '" + std::string(track) + "'");
+        return;
+    }
+    if (Mix_PlayMusic(it->second, -1) != 0) {
+        log::warn(std::string("sound: cannot play music: ") + Mix_GetError());
+        return;
+    }
+    s.currentMusic = std::string(track);
+    if (s.paused) Mix_PauseMusic();
+}
+
+bool Audio::open(const std::string& assetRoot, std::string& error) {
+    State& s = state();
+    if (s.open) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no audio: ") + SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        error = std::string("no audio device: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    s.open = true;
+    namespace fs = std::filesystem;
+    for (const std::string& cue : soundCueNames()) {
+        const std::string file = assetRoot + "/sounds/" + cue + ".wav";
+        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+        if (!chunk) {
+            error = file + ": cannot load sound (" + Mix_GetError() + ")";
+            close();
+            return false;
+        }
+        s.chunks.emplace(cue, chunk);
+    }
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(assetRoot + "/music", ec)) {
+        if (entry.path().extension() != ".wav") continue;
+        const std::string file = entry.path().string();
+        Mix_Music* m = Mix_LoadMUS(file.c_str());
+        if (!m) {
+            error = file + ": cannot load music (" + Mix_GetError() + ")";
+            close();
+            return false;
+        }
+        s.music.emplace(entry.path().stem().string(), m);
+    }
+    applyVolume();
+    log::info("sound: " + std::to_string(s.chunks.size()) + " effects and " + std::to_string(s.music.size()) +
+              " music loops on '" + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + "'" +
+              (s.muted ? " (muted)" : ""));
+    return true;
+}
+
+void Audio::close() {
+    State& s = state();
+    if (!s.open) return;
+    freeAll();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.open = false;
+    s.paused = false;
+}
+
+bool Audio::isOpen() { return state().open; }
+
+void Audio::setMuted(bool muted) {
+    State& s = state();
+    if (s.muted == muted) return;
+    s.muted = muted;
+    applyVolume();
+}
+
+bool Audio::muted() { return state().muted; }
+
+void Audio::setPaused(bool paused) {
+    State& s = state();
+    if (s.paused == paused) return;
+    s.paused = paused;
+    if (!s.open) return;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
+void Audio::setCueObserver(CueObserver observer) { state().observer = std::move(observer); }
+
+const std::string& Audio::currentMusic() { return state().currentMusic; }
+
+}  // namespace puff
