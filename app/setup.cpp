@@ -61,15 +61,7 @@ bool openProgress(const std::string& flag, std::string& error, bool shared) {
         xPrefs::LoadSettings(settingsFile());
         auto dir = puff::resolveDataDir(flag);
         puff::prepareDataDir(dir);
-        // Held until the process ends, or until it opens another directory (tests, benchmarks).
-        static std::unique_ptr<puff::DataDirLock> lock;
-        static std::filesystem::path locked;
-        if (!shared && (!lock || locked != dir)) {
-            lock.reset();
-            lock = std::make_unique<puff::DataDirLock>(dir);
-            locked = dir;
-        }
-        puff::Prefs::open(dir);
+        puff::Prefs::open(dir, !shared);
         g_dataDir = dir.string();
         return true;
     } catch (const puff::PrefsError& e) {

@@ -41,8 +41,16 @@ std::unique_ptr<Prefs> Prefs::openFile(const std::filesystem::path& dataDir) {
 
 std::unique_ptr<Prefs> Prefs::inMemory() { return std::unique_ptr<Prefs>(new Prefs()); }
 
-Prefs& Prefs::open(const std::filesystem::path& dataDir) {
+Prefs& Prefs::open(const std::filesystem::path& dataDir, bool exclusive) {
+    // Reopening the bound directory: let go of it (and its lock) first.
+    if (bound() && !bound()->path_.empty() && bound()->path_.parent_path() == dataDir) close();
+    std::unique_ptr<DataDirLock> lock;
+    if (exclusive) {
+        prepareDataDir(dataDir);
+        lock = std::make_unique<DataDirLock>(dataDir);  // before the file: no creation race
+    }
     auto p = openFile(dataDir);
+    p->lock_ = std::move(lock);
     close();
     bound() = std::move(p);
     return *bound();

@@ -23,6 +23,7 @@
 namespace puff {
 
 class PrefsFile;
+class DataDirLock;
 
 enum class PrefType { Int, Float, String };
 
@@ -36,7 +37,10 @@ public:
     // Opens prefs.sqlite in dataDir (see data_dir.h for how the app finds it) and binds it,
     // closing (and saving) any store bound before. A damaged file is moved aside and the
     // store starts empty. Throws PrefsError when the directory or file cannot be used.
-    static Prefs& open(const std::filesystem::path& dataDir);
+    // `exclusive` (a game, a reset) first takes the directory's lock (DataDirLock), held
+    // until the store is closed: another process holding it is a PrefsError naming the
+    // directory. A look that writes nothing (`progress show`) passes false.
+    static Prefs& open(const std::filesystem::path& dataDir, bool exclusive = true);
     // Binds a fresh store that keeps nothing on disk.
     static Prefs& openInMemory();
     // The bound store. Used before anything was bound, it binds an in-memory store and
@@ -110,6 +114,7 @@ private:
     int failedSaves_ = 0;
     std::function<void(const std::string&)> saveFailed_;
     std::filesystem::path path_;
+    std::unique_ptr<DataDirLock> lock_;  // declared first: released after the file is closed
     std::unique_ptr<PrefsFile> file_;
 };
 

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         puff::Prefs::open(dir);
-        (void)progressShowJson();
+        (void)progressShowJson({});
         puff::Prefs::close();
     } catch (const puff::PrefsError&) {
     }
