@@ -5,6 +5,7 @@
 #include "game/powerups/PowerUpKind.h"
 #include "game/powerups/PowerUpUIItem.h"
 #include "game/rewards/OfflineOnlineButtonClicked.h"
+#include "game/run/OfferScreenEvents.h"
 #include "game/services/ClickInvoke.h"
 #include "game/shop/SyringeSkinSetter.h"
 #include "game/storage/GamePrefs.h"
@@ -50,6 +51,8 @@ void PowerUpUIBase::describe(puff::Schema<PowerUpUIBase>& s) {
 void PowerUpUIBase::onStart() {
     PUFF_TRACE("powerUpOffered", {"free", ItIsFree});
     WasOpened.raise();
+    noticedOpen_ = true;
+    OfferScreenEvents::Opened();
     SimpleChangeIdle();
     if (ItIsFree) {
         SetFree();
@@ -169,5 +172,14 @@ puff::Routine PowerUpUIBase::AnimChose(int Result) {
 
 void PowerUpUIBase::Close() {
     WasClosed.raise();
+    noticeClosed();
     object().setActive(false);
+}
+
+void PowerUpUIBase::onDestroy() { noticeClosed(); }
+
+void PowerUpUIBase::noticeClosed() {
+    if (!noticedOpen_) return;
+    noticedOpen_ = false;
+    OfferScreenEvents::Closed();
 }

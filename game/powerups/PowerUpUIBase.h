@@ -53,8 +53,12 @@ public:
 
 protected:
     void onStart() override;
+    void onDestroy() override;
 
 private:
+    // Told to the start panel's hint, which hides while the offer is up.
+    void noticeClosed();
+    bool noticedOpen_ = false;
     void OnRewardedAdsResult(bool isSuccess);
     puff::Routine AnimChose(int Result);
     // Seconds of one half-step of the roulette at this spin progress.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/storage/GamePrefs.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/template.h"
@@ -40,6 +41,32 @@ void FlyOne(puff::Behaviour& owner, const puff::TemplateRef& picture, const puff
             arrive();
         })
         .setTarget(&coin);
+}
+
+void Payout::credit(int n) {
+    if (closed) return;
+    n = std::min(n, value - credited);
+    credited += n;
+    GamePrefs::IncreaseCoins(n);
+}
+
+int Outstanding(const Payouts& open) {
+    int left = 0;
+    for (const auto& p : open)
+        if (!p->closed) left += p->value - p->credited;
+    return left;
+}
+
+void SettleAll(Payouts& open) {
+    auto settling = std::move(open);
+    open.clear();
+    for (auto& p : settling) {
+        if (p->closed) continue;
+        const int left = p->value - p->credited;
+        p->credited = p->value;
+        p->closed = true;
+        if (left > 0) GamePrefs::IncreaseCoins(left);
+    }
 }
 
 }  // namespace coinflight

@@ -28,19 +28,7 @@ void MoneyGoAnimation::describe(puff::Schema<MoneyGoAnimation>& s) {
         .op("Test", &MoneyGoAnimation::Test);
 }
 
-void MoneyGoAnimation::Payout::credit(int n) {
-    if (closed) return;
-    n = std::min(n, value - credited);
-    credited += n;
-    GamePrefs::IncreaseCoins(n);
-}
-
-int MoneyGoAnimation::Outstanding() const {
-    int left = 0;
-    for (const auto& p : payouts_)
-        if (!p->closed) left += p->value - p->credited;
-    return left;
-}
+int MoneyGoAnimation::Outstanding() const { return coinflight::Outstanding(payouts_); }
 
 void MoneyGoAnimation::PlayAnimation(int amountMoney) {
     auto p = std::make_shared<Payout>();
@@ -112,14 +100,4 @@ puff::Routine MoneyGoAnimation::PlayAnimationMoney(std::shared_ptr<Payout> p) {
     GamePrefs::IncreaseCoins(rest);
 }
 
-void MoneyGoAnimation::SettleAll() {
-    auto open = std::move(payouts_);
-    payouts_.clear();
-    for (auto& p : open) {
-        if (p->closed) continue;
-        const int left = p->value - p->credited;
-        p->credited = p->value;
-        p->closed = true;
-        if (left > 0) GamePrefs::IncreaseCoins(left);
-    }
-}
+void MoneyGoAnimation::SettleAll() { coinflight::SettleAll(payouts_); }

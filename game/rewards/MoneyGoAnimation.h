@@ -4,7 +4,9 @@
 #pragma once
 #include <memory>
 #include <vector>
+#include "game/rewards/CoinFlight.h"
 
+#include "game/rewards/CoinFlight.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/core/schema.h"
@@ -41,13 +43,8 @@ protected:
     void onDestroy() override { SettleAll(); }
 
 private:
-    struct Payout {
-        int value = 0;
-        int credited = 0;
-        bool closed = false;
-        void credit(int n);
-    };
+    using Payout = coinflight::Payout;
     puff::Routine PlayAnimationMoney(std::shared_ptr<Payout> p);
     void SettleAll();
-    std::vector<std::shared_ptr<Payout>> payouts_;
+    coinflight::Payouts payouts_;
 };

@@ -33,24 +33,12 @@ MoneyGoCookyAnimation::Split MoneyGoCookyAnimation::SplitAmount(int amount) {
     return s;
 }
 
-void MoneyGoCookyAnimation::Payout::credit(int n) {
-    if (closed) return;
-    n = std::min(n, value - credited);
-    credited += n;
-    GamePrefs::IncreaseCoins(n);
-}
-
 void MoneyGoCookyAnimation::AnimationMoneyIsFinish(int restSize, const OnFinishCalback& finish) {
     GamePrefs::IncreaseCoins(restSize);
     if (finish) finish();
 }
 
-int MoneyGoCookyAnimation::Outstanding() const {
-    int left = 0;
-    for (const auto& p : payouts_)
-        if (!p->closed) left += p->value - p->credited;
-    return left;
-}
+int MoneyGoCookyAnimation::Outstanding() const { return coinflight::Outstanding(payouts_); }
 
 void MoneyGoCookyAnimation::PlayAnimation(int Value, OnFinishCalback finish) {
     auto p = std::make_shared<Payout>();
@@ -101,14 +89,4 @@ void MoneyGoCookyAnimation::FlyCoin(const std::shared_ptr<Payout>& p, int share)
     });
 }
 
-void MoneyGoCookyAnimation::SettleAll() {
-    auto open = std::move(payouts_);
-    payouts_.clear();
-    for (auto& p : open) {
-        if (p->closed) continue;
-        const int left = p->value - p->credited;
-        p->credited = p->value;
-        p->closed = true;
-        if (left > 0) GamePrefs::IncreaseCoins(left);
-    }
-}
+void MoneyGoCookyAnimation::SettleAll() { coinflight::SettleAll(payouts_); }

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include "game/rewards/CoinFlight.h"
 
+#include "game/rewards/CoinFlight.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/core/schema.h"
@@ -41,16 +43,11 @@ protected:
     void onDestroy() override { SettleAll(); }
 
 private:
-    struct Payout {
-        int value = 0;
-        int credited = 0;
-        bool closed = false;
-        void credit(int n);
-    };
+    using Payout = coinflight::Payout;
     puff::Routine PlayAnimations(std::shared_ptr<Payout> p, OnFinishCalback finish);
     void FlyCoin(const std::shared_ptr<Payout>& p, int share);
     // Credits the unpaid part of every open payout with one call each.
     void SettleAll();
 
-    std::vector<std::shared_ptr<Payout>> payouts_;
+    coinflight::Payouts payouts_;
 };

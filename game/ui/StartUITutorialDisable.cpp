@@ -31,7 +31,10 @@ void StartUITutorialDisable::onStart() {
     closed_ = OfferScreenEvents::WasClosed.add([self = puff::Ref<StartUITutorialDisable>(this)] {
         if (self) self->TrayToEnable();
     });
-    if (object().activeSelf()) PUFF_TRACE("hintShown", {"hint", object().name});
+    if (object().activeSelf()) {
+        shown_ = true;
+        PUFF_TRACE("hintShown", {"hint", object().name});
+    }
 }
 
 void StartUITutorialDisable::onDestroy() {
@@ -46,11 +49,13 @@ void StartUITutorialDisable::Check() {
 void StartUITutorialDisable::Disable() {
     if (!object().activeSelf()) return;
     object().setActive(false);
-    PUFF_TRACE("hintHidden", {"hint", object().name});
+    if (shown_) PUFF_TRACE("hintHidden", {"hint", object().name});
+    shown_ = false;
 }
 
 void StartUITutorialDisable::TrayToEnable() {
     if (listed() || object().activeSelf()) return;
     object().setActive(true);
+    shown_ = true;
     PUFF_TRACE("hintShown", {"hint", object().name});
 }

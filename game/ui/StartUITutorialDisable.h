@@ -25,5 +25,6 @@ protected:
 
 private:
     bool listed() const;
+    bool shown_ = false;  // reported shown, so a hide is worth a trace line
     puff::ListenerId opened_ = 0, closed_ = 0;
 };

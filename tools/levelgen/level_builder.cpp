@@ -300,7 +300,10 @@ Crowd placeArena(const LevelPlan& plan, int arenaIndex, Stop& stop, const EnemyD
         stop.keepClear.push_back(p);
     }
     if (a.piggy) {
-        const P p = ahead(stop, rng.range(7, 9), -hostageSide * rng.range(4, 8));
+        // Two draws, one statement each: the order of a call's arguments is the compiler's choice.
+        const double bearing = -hostageSide * rng.range(4, 8);
+        const double distance = rng.range(7, 9);
+        const P p = ahead(stop, distance, bearing);
         const std::string id = tag + "piggy";
         c.objects.push_back(instance("templates/props/PiggyBank", p, yawOf(stop.pos - p), id));
         c.objectives.push_back(refTo(id));
