@@ -6,6 +6,7 @@
 #include "game/player/Player.h"
 #include "game/rewards/InGameMoneyHelper.h"
 #include "game/run/GameManager.h"
+#include "game/run/LevelManager.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -65,7 +66,10 @@ void LevelWatch::frameEnd() {
     if (!gm || !inPlay_) return;
     const bool set = gm->WasSeted();
     if (set && !wasSet_) {
-        if (GamePrefs::GetCurrentLevel() + 1 > level_) {
+        // A win stores the next level; the last index has none, so there a living player won.
+        const Player* alive = Player::Instance.get();
+        const bool atLast = level_ - 1 == GamePrefs::kLastLevelIndex;
+        if (GamePrefs::GetCurrentLevel() + 1 > level_ || (atLast && alive && alive->CurentHealth > 0)) {
             if (Player* p = Player::Instance.get())
                 puff::log::debug("level " + std::to_string(level_) + ": won with " +
                                  std::to_string(static_cast<int>(p->CurentHealth)) + " health");
@@ -155,6 +159,10 @@ int runHeadlessLevels(puff::Engine& engine, const HeadlessOptions& o) {
         printNewResults(watch, printed, o.out);
         if (puff::Prefs::pollSignals()) {
             stopped = "interrupted";
+            break;
+        }
+        if (!LevelManager::LoadFailure.empty()) {
+            stopped = LevelManager::LoadFailure;  // an error in the data, not a level lost
             break;
         }
         if (!results.empty() && !results.back().won) break;  // the next level cannot be reached

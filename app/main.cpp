@@ -1,12 +1,17 @@
 // puffshot: plays the game in a window, or headless for tests, benchmarks and the bot.
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/options.h"
 #include "app/version.h"
 
 int main(int argc, char** argv) {
+    // A write past a file-size limit fails and is reported instead of killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     puffapp::Options o;
     o.executable = argv[0];
     CLI::App app{"Puffshot — a rail shooter with syringes"};
@@ -16,13 +21,28 @@ int main(int argc, char** argv) {
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
     app.add_flag("--hold-fire", o.holdFire,
                  "With --autoplay: the bot never throws, so the enemies win (loss and revive runs)");
-    app.add_option("--levels", o.levels, "Play this many levels, then exit")->check(CLI::NonNegativeNumber);
-    app.add_option("--level", o.level, "Start at this level (from 1)")->check(CLI::PositiveNumber);
-    app.add_option("--seed", o.seed, "Seed of the random generator");
+    // Counts are ints: the range check names the bounds in a few digits.
+    const auto upTo = [](int lo) {
+        return CLI::Validator(
+            [lo](std::string& v) -> std::string {
+                char* end = nullptr;
+                errno = 0;
+                const long long n = std::strtoll(v.c_str(), &end, 10);
+                if (v.empty() || *end || errno == ERANGE || n < lo || n > 2147483647)
+                    return "'" + v.substr(0, 24) + "' is not a whole number from " + std::to_string(lo) +
+                           " to 2147483647";
+                return {};
+            },
+            "INT", "whole number");
+    };
+    app.add_option("--levels", o.levels, "Play this many levels, then exit")->check(upTo(0));
+    app.add_option("--level", o.level, "Start at this level (from 1)")->check(upTo(1));
+    std::string seedText;
+    app.add_option("--seed", seedText, "Seed of the random generator (0 to 18446744073709551615)");
     app.add_option("--data-dir", o.dataDir, "Directory of the saved progress and the analytics log");
     app.add_option("--ads", o.ads, "Advertisement stand-in policy")->check(CLI::IsMember({"ready", "none", "fail"}));
     app.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG (with --frames)");
-    app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", o.frames, "Run this many frames, then exit")->check(upTo(0));
     app.add_flag("--open-shop", o.openShop, "Open the shop as soon as the start panel shows (for screenshots)");
     app.add_option("--trace", o.trace, "Append one JSON line per play event to FILE")->type_name("FILE");
     app.add_option("--record", o.record, "Write a replay of this run (every input event with its frame) to FILE")
@@ -57,6 +77,18 @@ int main(int argc, char** argv) {
         std::string msg = e.what();
         std::fprintf(stderr, "puffshot: %s (see --help)\n", msg.c_str());
         return 2;
+    }
+    if (!seedText.empty()) {
+        // Every digit counts: a seed out of range is refused, never wrapped or clamped.
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long s = std::strtoull(seedText.c_str(), &end, 10);
+        if (seedText.find_first_not_of("0123456789") != std::string::npos || *end || errno == ERANGE) {
+            std::fprintf(stderr, "puffshot: --seed: '%s' is not a whole number from 0 to 18446744073709551615\n",
+                         seedText.substr(0, 24).c_str());
+            return 2;
+        }
+        o.seed = s;
     }
     if (!o.screenshot.empty() && o.frames <= 0) {
         std::fprintf(stderr, "puffshot: --screenshot needs --frames N\n");

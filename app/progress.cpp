@@ -29,7 +29,7 @@ bool unlockedSkins(std::vector<int>& out, std::string& error) {
 
 int runProgressShow(const Options& o) {
     std::string err;
-    if (!bootstrapData(o.executable, err) || !openProgress(o.dataDir, err)) {
+    if (!bootstrapData(o.executable, err) || !openProgress(o.dataDir, err, true)) {
         std::fprintf(stderr, "puffshot: %s\n", err.c_str());
         return 1;
     }

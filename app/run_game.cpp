@@ -23,11 +23,13 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/data/assets.h"
 #include "platform/data/catalogue.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/render_system.h"
 
 namespace puffapp {
 
@@ -64,7 +66,18 @@ int fail(const std::string& error, int code = 1) {
 
 }  // namespace
 
+int playGame(const Options& flags);
+
 int runGame(const Options& flags) {
+    const int code = playGame(flags);
+    if (puff::Trace::failed()) {
+        std::fprintf(stderr, "puffshot: the play trace %s could not be written (see the log)\n", flags.trace.c_str());
+        return code == 0 ? 1 : code;
+    }
+    return code;
+}
+
+int playGame(const Options& flags) {
     Options o = flags;
     puff::log::Level lvl;
     if (puff::log::parseLevel(o.logLevel, lvl)) puff::log::setLevel(lvl);
@@ -143,6 +156,13 @@ int runGame(const Options& flags) {
         header.prefs = snapshotPrefs();
         if (!writer.open(o.record, header, err)) return fail(err, 2);
     }
+    // A failed save is told once on the console; the store keeps the changes and saves them
+    // again on the next coin change, scene load, or every few seconds below.
+    puff::Prefs::instance().onSaveFailed([](const std::string& msg) {
+        std::fprintf(stderr, "puffshot: %s\n", msg.c_str());
+        if (puff::RenderSystem* r = puff::RenderSystem::instance())
+            r->showNotice("Progress could not be saved (is the disk full?). The game will try again.");
+    });
     if (o.level > 0) GamePrefs::SetCurrentLevel(o.level - 1);
     // The advertisement stand-in: settings from the "ads" section, policy from --ads.
     puff::StandInSettings adsSettings;
@@ -185,6 +205,10 @@ int runGame(const Options& flags) {
                 {static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())});
         });
     }
+    const puff::HookHandle retrySave = engine.addHook(puff::Phase::FrameEnd, [](float) {
+        if (puff::Prefs::instance().failedSaves() > 0 && puff::Time::frameCount() % 300 == 0)
+            puff::Prefs::instance().save();
+    });
     if (!engine.loadScene(0, &err)) return fail(err);
     // How a replayed run compares with its recording: the level lines and the final hash.
     const auto compare = [&](const std::vector<LevelResult>& results, const std::string& hash) {
@@ -217,16 +241,14 @@ int runGame(const Options& flags) {
             if (recording) writer.finish(window->frames(), watch->results(), hash);
             if (replaying && code == 0) code = compare(watch->results(), hash);
         }
-        puff::Prefs::close();
-        return code;
+        return closeProgress(code);
     }
     if (replaying) {
         // A recording cut short has no frame count: play its events and a few seconds more.
         const long frames =
             replay.frames >= 0 ? replay.frames : (replay.events.empty() ? 0 : replay.events.back().frame) + 600;
         const FramesRun run = runHeadlessFrames(engine, frames, o.levels, stdout);
-        puff::Prefs::close();
-        return compare(run.results, run.hash);
+        return closeProgress(compare(run.results, run.hash));
     }
     if (o.autoplay) {
         HeadlessOptions ho;
@@ -236,16 +258,13 @@ int runGame(const Options& flags) {
             ho.onEnd = [&writer](long frames, const std::vector<LevelResult>& results, const std::string& hash) {
                 writer.finish(frames, results, hash);
             };
-        const int code = runHeadlessLevels(engine, ho);
-        puff::Prefs::close();
-        return code;
+        return closeProgress(runHeadlessLevels(engine, ho));
     }
     const int frames = o.frames > 0 ? o.frames : 600;
     const FramesRun run = runHeadlessFrames(engine, frames, o.levels, stdout);
     if (recording) writer.finish(run.frames, run.results, run.hash);
     std::printf("ran %ld frames, %.2f game seconds\n", run.frames, puff::Time::time());
-    puff::Prefs::close();
-    return 0;
+    return closeProgress(0);
 }
 
 }  // namespace puffapp

@@ -1,12 +1,15 @@
 #include "app/setup.h"
 
 #include <array>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/registry.h"
 #include "game/storage/StorageSettings.h"
 #include "game/storage/xPrefs.h"
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 #include "platform/data/assets.h"
 #include "platform/physics/layers.h"
@@ -24,21 +27,7 @@ namespace {
 std::string settingsFile() { return puff::data::assetRoot() + "/settings.json"; }
 
 // Reads settings.json; false with the file and the reason in `error`.
-bool readSettings(nlohmann::json& out, std::string& error) {
-    const std::string file = settingsFile();
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot open file";
-        return false;
-    }
-    try {
-        out = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = file + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
-    return true;
-}
+bool readSettings(nlohmann::json& out, std::string& error) { return puff::readJsonFile(settingsFile(), out, error); }
 
 // The physics layer table ("physics" section of settings.json), also used for layer names
 // in data files.
@@ -67,12 +56,12 @@ bool bootstrapData(const std::string& executable, std::string& error) {
     return loadLayers(error);
 }
 
-bool openProgress(const std::string& flag, std::string& error) {
+bool openProgress(const std::string& flag, std::string& error, bool shared) {
     try {
         xPrefs::LoadSettings(settingsFile());
         auto dir = puff::resolveDataDir(flag);
         puff::prepareDataDir(dir);
-        puff::Prefs::open(dir);
+        puff::Prefs::open(dir, !shared);
         g_dataDir = dir.string();
         return true;
     } catch (const puff::PrefsError& e) {
@@ -84,6 +73,15 @@ bool openProgress(const std::string& flag, std::string& error) {
 }
 
 const std::string& dataDir() { return g_dataDir; }
+
+int closeProgress(int code) {
+    const std::string file = puff::Prefs::isOpen() ? puff::Prefs::instance().filePath().string() : std::string();
+    if (!puff::Prefs::close()) {
+        std::fprintf(stderr, "puffshot: the progress could not be saved to %s (see the log)\n", file.c_str());
+        return code == 0 ? 1 : code;
+    }
+    return code;
+}
 
 bool readAdsSettings(puff::StandInSettings& out, std::string& error) {
     nlohmann::json j;

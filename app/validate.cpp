@@ -25,8 +25,18 @@ int runValidate(const std::vector<std::string>& paths, const std::string& execut
     for (auto& r : roots) {
         std::error_code ec;
         if (fs::is_directory(r, ec)) {
-            for (auto& e : fs::recursive_directory_iterator(r, ec))
-                if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().string());
+            // Every *.json entry is checked, whatever it is: a folder or a pipe standing where a
+            // data file should be is refused (the reader says so), not skipped.
+            for (auto it = fs::recursive_directory_iterator(r, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec)) {
+                if (it->path().extension() != ".json") continue;
+                files.push_back(it->path().string());
+                if (it->is_directory()) it.disable_recursion_pending();
+            }
+            if (ec) {
+                std::fprintf(stderr, "puffshot: %s: cannot list the folder (%s)\n", r.c_str(), ec.message().c_str());
+                return 1;
+            }
         } else if (fs::exists(r, ec)) {
             files.push_back(r);
         } else {

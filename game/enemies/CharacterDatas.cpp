@@ -21,7 +21,9 @@ void CharacterDatas::describe(puff::Schema<CharacterDatas>& s) {
 
 std::vector<EnemyData> CharacterDatas::GetEnemyForDificulty(int Dificulty, int minNumber, int maxNumber) {
     if (minNumber > maxNumber) std::swap(minNumber, maxNumber);
-    const int count = puff::Random.rangeInclusive(minNumber, maxNumber);
+    // A crowd is a few dozen at most; an authored range beyond that is capped, not allocated.
+    constexpr int kMaxCrowd = 256;
+    const int count = std::min(puff::Random.rangeInclusive(minNumber, maxNumber), kMaxCrowd);
     std::vector<EnemyData> work = EnemyList;
     std::vector<EnemyData> result;
     if (work.empty() || count <= 0) return result;

@@ -62,6 +62,7 @@ void LevelManager::SetLoaded() {
 void LevelManager::Init() {
     const int n = TemplateNumber(GamePrefs::GetCurrentLevel(), CountLevel);
     ++request_;
+    LoadFailure.clear();
     if (n == OldLoadedLevel && curentObj && loadedNumber_ == n) {
         Place(curentObj);
     } else {
@@ -81,7 +82,8 @@ puff::Routine LevelManager::WaitUntilFinish(int number, long request) {
     while (!handle.done()) co_await puff::endOfFrame();
     co_await puff::endOfFrame();
     if (!handle.ok()) {
-        puff::log::error("Level" + std::to_string(number) + " failed to load: " + handle.error());
+        LoadFailure = "Level" + std::to_string(number) + " failed to load: " + handle.error();
+        puff::log::error(LoadFailure);
         if (RunHooks::LevelLoadFailed) RunHooks::LevelLoadFailed("Level" + std::to_string(number), handle.error());
         co_return;
     }
@@ -90,6 +92,7 @@ puff::Routine LevelManager::WaitUntilFinish(int number, long request) {
         co_return;
     }
     puff::TemplateRef loaded = handle.result();
+    LoadFailure.clear();
     Place(loaded);
     if (curentObj && curentObj != loaded) puff::data::Catalogue::release(curentObj);
     curentObj = loaded;

@@ -1,6 +1,7 @@
 // The level loader: turns the stored level number into level content, survives scene
 // reloads, and raises OnLoaded shortly after the level is in place.
 #pragma once
+#include <string>
 #include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/template.h"
@@ -9,6 +10,9 @@ class LevelManager final : public puff::Behaviour {
     PUFF_TYPE(LevelManager)
 public:
     static inline puff::Ref<LevelManager> Instance;
+    // Why the last level request could not be loaded (empty once one loads): the headless
+    // runner reports it as an error, not as a lost level.
+    static inline std::string LoadFailure;
 
     bool AutoInit = true;
     bool InitNeededLevel = false;

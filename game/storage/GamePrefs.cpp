@@ -1,5 +1,6 @@
 #include "game/storage/GamePrefs.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -63,7 +64,9 @@ int GamePrefs::DecreaseCoins(int count) {
 
 bool GamePrefs::CheckEnoughCoins(int decrease) { return static_cast<std::int64_t>(GetCoins()) - decrease >= 0; }
 
-int GamePrefs::GetCurrentLevel() { return xPrefs::GetInt(CURRENT_LEVEL_KEY, 0); }
+// Every caller shows or stores the level after this one (index + 1, + 1 again for the
+// number shown), so the index read never goes past the last one whose successor fits.
+int GamePrefs::GetCurrentLevel() { return std::min(xPrefs::GetInt(CURRENT_LEVEL_KEY, 0), kLastLevelIndex); }
 
 void GamePrefs::SetCurrentLevel(int levelIndex) {
     puff::log::info("setedLevel" + std::to_string(levelIndex));

@@ -39,6 +39,9 @@ public:
     static int DecreaseCoins(int count);
     static bool CheckEnoughCoins(int decrease);
 
+    // The highest level index played: a stored index above it (a forged store, --level
+    // 2147483647) reads as this one, so "the next level" is always a number.
+    static constexpr int kLastLevelIndex = 2147483647 - 1;
     static int GetCurrentLevel();
     static void SetCurrentLevel(int levelIndex);
     static void SetStarted();

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_file.h"
+
 namespace {
 bool isSaltText(const std::string& s, std::size_t length) {
     return s.size() == length &&
@@ -25,16 +27,17 @@ void validateStorageSettings(const StorageSettings& s, const std::string& origin
 
 StorageSettings loadStorageSettings(const std::filesystem::path& file) {
     const std::string origin = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) fail(origin, "cannot read the settings file");
+    std::string text, error;
+    if (!puff::readDataFile(origin, text, error)) fail(origin, "cannot read the settings file");
+    return parseStorageSettings(text, origin);
+}
 
+StorageSettings parseStorageSettings(const std::string& text, const std::string& origin) {
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The parser's own message quotes the text it stopped at, which may be a salt.
-        fail(origin, "not valid JSON (at byte " + std::to_string(e.byte) + ")");
-    }
+    std::string error;
+    // The parser's messages quote the text they stopped at, which may be a salt: this one
+    // leaves quotes out.
+    if (!puff::parseJsonText(text, origin, doc, error, false)) throw StorageSettingsError(error);
     if (!doc.is_object() || !doc.contains("storage") || !doc["storage"].is_object())
         fail(origin, "no \"storage\" section with the tamper-check salts");
     const auto& st = doc["storage"];

@@ -20,6 +20,8 @@ public:
 // Reads {"storage": {"privateKey": "...", "keys": ["...", ...]}} from `file`; throws
 // StorageSettingsError naming the file and what is missing or malformed.
 StorageSettings loadStorageSettings(const std::filesystem::path& file);
+// The same from the file's text; `origin` names it in errors.
+StorageSettings parseStorageSettings(const std::string& text, const std::string& origin);
 
 // Throws StorageSettingsError (mentioning `origin`) when a salt has the wrong form.
 void validateStorageSettings(const StorageSettings& settings, const std::string& origin);

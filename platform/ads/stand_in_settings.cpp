@@ -18,8 +18,9 @@ bool readStandInSettings(std::string_view text, std::string_view source, StandIn
 
     StandInSettings s = out;
     auto nonNegative = [&](const std::string& key, const nlohmann::json& v, double& field) {
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
-            return problem(key, "expected a number >= 0");
+        // A million seconds or pixels is already absurd; beyond, the float fields overflow.
+        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 || v.get<double>() > 1e6)
+            return problem(key, "expected a number from 0 to 1000000");
         field = v.get<double>();
         return true;
     };

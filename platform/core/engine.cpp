@@ -1,5 +1,7 @@
 #include "platform/core/engine.h"
 
+#include "platform/core/quit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -164,6 +166,10 @@ void Engine::frame(double realDelta) {
     st.accumulator += st.delta;
     const double fixed = Time::kFixedDelta;
     while (st.accumulator + 1e-9 >= fixed) {
+        if (quitRequested()) {  // the game is about to save and exit: no more catching up
+            st.accumulator = 0;
+            break;
+        }
         st.accumulator -= fixed;
         st.fixedTime += fixed;
         st.inPhysics = true;
@@ -181,6 +187,11 @@ void Engine::frame(double realDelta) {
     scene_->frameTickBehaviours();
     scene_->resumeRoutines(false);
     scene_->runDelayedCalls(st.time);
+    if (quitRequested()) {
+        // The rest of the frame only draws; the main loop saves and exits next.
+        inFrame_ = false;
+        return;
+    }
 
     runHooks(Phase::Animation, st.delta);
     runHooks(Phase::Tweens, st.delta);

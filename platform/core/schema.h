@@ -106,10 +106,20 @@ const ValueType& valueTypeOf();
 
 // One authored field: its name in data files, its value type and where it lives in an
 // instance.
+// How far an authored number may go unless its schema says otherwise (range()): every float
+// in a data file is finite and within ±kAuthoredFloatLimit (a million: scene sizes are
+// metres and pixels, rates are per second), every int within its 32 bits.
+inline constexpr double kAuthoredFloatLimit = 1e6;
+
 struct FieldInfo {
     std::string name;
     const ValueType* type = nullptr;
     std::function<void*(void* self)> address;  // self: the Component* (components) or the struct
+    // The numbers this field takes (ints and floats, and each number of a vector, list or
+    // colour inside it); the loader refuses anything outside, naming the bounds.
+    double min = -kAuthoredFloatLimit;
+    double max = kAuthoredFloatLimit;
+    bool ranged = false;  // set by range(): the bounds apply to ints too
 };
 
 // The argument an operation takes, from its parameter type: bool; Int for integers and
@@ -196,6 +206,14 @@ public:
         f.type = &valueTypeOf<M>();
         f.address = [member](void* self) -> void* { return &(cast(self)->*member); };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // Narrows the numbers the field declared last takes to [lo, hi] (an emission rate, a
+    // particle count): data outside is refused when the file loads.
+    Schema& range(double lo, double hi) {
+        info_.fields.back().min = lo;
+        info_.fields.back().max = hi;
+        info_.fields.back().ranged = true;
         return *this;
     }
 

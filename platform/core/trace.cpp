@@ -137,6 +137,10 @@ void formatInto(std::string& out, long frame, double time, int level, std::strin
 
 }  // namespace
 
+namespace {
+bool g_traceFailed = false;
+}
+
 bool Trace::open(const std::string& file, std::string& error) {
     close();
     if (file.empty()) {
@@ -159,9 +163,12 @@ bool Trace::open(const std::string& file, std::string& error) {
     State& s = state();
     s.file = f;
     s.path = file;
+    g_traceFailed = false;
     on_ = true;
     return true;
 }
+
+bool Trace::failed() { return g_traceFailed; }
 
 void Trace::close() {
     State& s = state();
@@ -192,6 +199,7 @@ void Trace::write(std::string_view event, Fields fields) {
     ok = std::fflush(s.file) == 0 && ok;
     if (!ok) {
         const int err = errno;
+        g_traceFailed = true;
         close();
         log::error("trace: cannot write " + s.path + ": " + (err ? std::strerror(err) : "unknown error") +
                    "; the trace stops here");

@@ -53,6 +53,8 @@ public:
     // the file and the reason in `error`. An open trace is closed first.
     static bool open(const std::string& file, std::string& error);
     static void close();
+    // A write failed since the trace was last opened (the run's trace is incomplete).
+    static bool failed();
     static bool on() { return on_; }
     static const std::string& path();
 

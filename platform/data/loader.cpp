@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/core/event.h"
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 #include "platform/core/value_type.h"
 #include "platform/data/assets.h"
@@ -87,19 +88,24 @@ int layerNumber(const std::string& name) {
 
 void clearTemplateCache() { g_cache.clear(); }
 
-bool readFile(const std::string& file, std::string& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot open file";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
+bool readFile(const std::string& file, std::string& out, std::string& error) { return readDataFile(file, out, error); }
 
 namespace {
+
+// The numbers a field takes: its schema's range, else finite floats within
+// ±kAuthoredFloatLimit and ints within their 32 bits.
+struct Bounds {
+    double min = -kAuthoredFloatLimit;
+    double max = kAuthoredFloatLimit;
+    bool ranged = false;
+    static Bounds of(const FieldInfo& f) { return {f.min, f.max, f.ranged}; }
+};
+
+std::string shortNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
 
 // A reference or listener waiting for every id of the file to exist.
 struct Pending {
@@ -140,19 +146,66 @@ struct Builder {
         }
     }
 
-    bool numbers(const json& j, std::size_t n, float* out, const std::string& path, const char* what) {
+    // A finite number within the bounds, as a float.
+    bool number(const json& j, float& out, const std::string& path, const Bounds& b = {}) {
+        if (!j.is_number()) {
+            fail(path, "expected a number, got " + kindOf(j));
+            return false;
+        }
+        const double v = j.get<double>();
+        if (!std::isfinite(v) || v < b.min || v > b.max) {
+            fail(path, "the number " + shortNumber(v) + " is out of range (" + shortNumber(b.min) + " to " +
+                           shortNumber(b.max) + ")");
+            return false;
+        }
+        out = static_cast<float>(v);
+        return true;
+    }
+
+    // A whole number that fits an int (and the bounds when the schema gives a range); a
+    // float with no fraction is taken.
+    bool integer(const json& j, int& out, const std::string& path, const Bounds& b = {}) {
+        double lo = -2147483648.0, hi = 2147483647.0;
+        if (b.ranged) lo = std::max(lo, b.min), hi = std::min(hi, b.max);
+        const auto outOfRange = [&](const std::string& v) {
+            fail(path, "the integer " + v + " is out of range (" + shortNumber(lo) + " to " + shortNumber(hi) + ")");
+            return false;
+        };
+        if (j.is_number_unsigned()) {
+            const auto v = j.get<std::uint64_t>();
+            if (v > static_cast<std::uint64_t>(hi)) return outOfRange(std::to_string(v));
+            out = static_cast<int>(v);
+            return true;
+        }
+        if (j.is_number_integer()) {
+            const auto v = j.get<std::int64_t>();
+            if (static_cast<double>(v) < lo || static_cast<double>(v) > hi) return outOfRange(std::to_string(v));
+            out = static_cast<int>(v);
+            return true;
+        }
+        if (j.is_number_float()) {
+            const double v = j.get<double>();
+            if (!std::isfinite(v) || std::floor(v) != v) {
+                fail(path, "expected an integer, got " + shortNumber(v));
+                return false;
+            }
+            if (v < lo || v > hi) return outOfRange(shortNumber(v));
+            out = static_cast<int>(v);
+            return true;
+        }
+        fail(path, "expected an integer, got " + kindOf(j));
+        return false;
+    }
+
+    bool numbers(const json& j, std::size_t n, float* out, const std::string& path, const char* what,
+                 const Bounds& b = {}) {
         if (!j.is_array() || j.size() != n) {
             fail(path,
                  std::string("expected ") + what + " as a list of " + std::to_string(n) + " numbers, got " + kindOf(j));
             return false;
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!j[i].is_number()) {
-                fail(path + "/" + std::to_string(i), "expected a number, got " + kindOf(j[i]));
-                return false;
-            }
-            out[i] = j[i].get<float>();
-        }
+        for (std::size_t i = 0; i < n; ++i)
+            if (!number(j[i], out[i], path + "/" + std::to_string(i), b)) return false;
         return true;
     }
 
@@ -171,13 +224,8 @@ struct Builder {
         }
         if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
             float v[4] = {1, 1, 1, 1};
-            for (std::size_t i = 0; i < j.size(); ++i) {
-                if (!j[i].is_number()) {
-                    fail(path, "expected colour channels as numbers");
-                    return false;
-                }
-                v[i] = j[i].get<float>();
-            }
+            for (std::size_t i = 0; i < j.size(); ++i)
+                if (!number(j[i], v[i], path + "/" + std::to_string(i))) return false;
             c = Color(v[0], v[1], v[2], v[3]);
             return true;
         }
@@ -185,49 +233,45 @@ struct Builder {
         return false;
     }
 
-    void setValue(const json& j, const ValueType& t, void* addr, const std::string& path) {
+    void setValue(const json& j, const ValueType& t, void* addr, const std::string& path, const Bounds& b) {
         switch (t.kind) {
             case FieldKind::Bool:
                 if (!j.is_boolean()) return fail(path, "expected a boolean, got " + kindOf(j));
                 *static_cast<bool*>(addr) = j.get<bool>();
                 return;
-            case FieldKind::Int:
-                if (!j.is_number_integer()) {
-                    if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-                        *static_cast<int*>(addr) = static_cast<int>(j.get<double>());
-                        return;
-                    }
-                    return fail(path, "expected an integer, got " + kindOf(j));
-                }
-                *static_cast<int*>(addr) = j.get<int>();
+            case FieldKind::Int: {
+                int v = 0;
+                if (integer(j, v, path, b)) *static_cast<int*>(addr) = v;
                 return;
-            case FieldKind::Float:
-                if (!j.is_number()) return fail(path, "expected a number, got " + kindOf(j));
-                *static_cast<float*>(addr) = j.get<float>();
+            }
+            case FieldKind::Float: {
+                float v = 0;
+                if (number(j, v, path, b)) *static_cast<float*>(addr) = v;
                 return;
+            }
             case FieldKind::String:
                 if (!j.is_string()) return fail(path, "expected a string, got " + kindOf(j));
                 *static_cast<std::string*>(addr) = j.get<std::string>();
                 return;
             case FieldKind::Vec2: {
                 float v[2];
-                if (numbers(j, 2, v, path, "a 2D vector")) *static_cast<Vec2*>(addr) = Vec2(v[0], v[1]);
+                if (numbers(j, 2, v, path, "a 2D vector", b)) *static_cast<Vec2*>(addr) = Vec2(v[0], v[1]);
                 return;
             }
             case FieldKind::Vec3: {
                 float v[3];
-                if (numbers(j, 3, v, path, "a 3D vector")) *static_cast<Vec3*>(addr) = Vec3(v[0], v[1], v[2]);
+                if (numbers(j, 3, v, path, "a 3D vector", b)) *static_cast<Vec3*>(addr) = Vec3(v[0], v[1], v[2]);
                 return;
             }
             case FieldKind::Vec4: {
                 float v[4];
-                if (numbers(j, 4, v, path, "a 4D vector")) *static_cast<Vec4*>(addr) = Vec4(v[0], v[1], v[2], v[3]);
+                if (numbers(j, 4, v, path, "a 4D vector", b)) *static_cast<Vec4*>(addr) = Vec4(v[0], v[1], v[2], v[3]);
                 return;
             }
             case FieldKind::Color: color(j, *static_cast<Color*>(addr), path); return;
             case FieldKind::Quat: {
                 float v[3];
-                if (numbers(j, 3, v, path, "Euler angles in degrees"))
+                if (numbers(j, 3, v, path, "Euler angles in degrees", b))
                     *static_cast<Quat*>(addr) = fromEulerDeg({v[0], v[1], v[2]});
                 return;
             }
@@ -260,7 +304,7 @@ struct Builder {
                 if (!j.is_array()) return fail(path, "expected a list, got " + kindOf(j));
                 t.listResize(addr, j.size());
                 for (std::size_t i = 0; i < j.size(); ++i)
-                    setValue(j[i], *t.element, t.listAt(addr, i), path + "/" + std::to_string(i));
+                    setValue(j[i], *t.element, t.listAt(addr, i), path + "/" + std::to_string(i), b);
                 return;
             }
             case FieldKind::Struct: {
@@ -272,7 +316,7 @@ struct Builder {
                         fail(path + "/" + it.key(), "unknown field \"" + it.key() + "\" of " + info->name);
                         continue;
                     }
-                    setValue(it.value(), *f->type, f->address(addr), path + "/" + it.key());
+                    setValue(it.value(), *f->type, f->address(addr), path + "/" + it.key(), Bounds::of(*f));
                 }
                 return;
             }
@@ -306,8 +350,10 @@ struct Builder {
                 continue;
             }
             float v[4] = {0, 0, 0, 0};
-            for (std::size_t n = 0; n < k.size(); ++n) v[n] = k[n].is_number() ? k[n].get<float>() : 0.0f;
-            c.keys.push_back({v[0], v[1], v[2], v[3]});
+            bool ok = true;
+            for (std::size_t n = 0; n < k.size() && ok; ++n)
+                ok = number(k[n], v[n], path + "/keys/" + std::to_string(i) + "/" + std::to_string(n));
+            if (ok) c.keys.push_back({v[0], v[1], v[2], v[3]});
         }
     }
 
@@ -322,8 +368,7 @@ struct Builder {
                 continue;
             }
             GradientKey key;
-            key.time = k[0].get<float>();
-            if (color(k[1], key.color, kp + "/1")) g.keys.push_back(key);
+            if (number(k[0], key.time, kp + "/0") && color(k[1], key.color, kp + "/1")) g.keys.push_back(key);
         }
     }
 
@@ -404,10 +449,16 @@ struct Builder {
             Arg arg;
             if (l.contains("arg")) {
                 const json& a = l["arg"];
+                int iv = 0;
+                float fv = 0;
                 if (a.is_boolean()) arg = Arg(a.get<bool>());
-                else if (a.is_number_integer()) arg = Arg(a.get<int>());
-                else if (a.is_number()) arg = Arg(a.get<float>());
-                else if (a.is_string()) arg = Arg(a.get<std::string>());
+                else if (a.is_number_integer()) {
+                    if (!integer(a, iv, lp + "/arg")) continue;
+                    arg = Arg(iv);
+                } else if (a.is_number()) {
+                    if (!number(a, fv, lp + "/arg")) continue;
+                    arg = Arg(fv);
+                } else if (a.is_string()) arg = Arg(a.get<std::string>());
                 else if (a.is_object() && a.contains("ref")) {
                     if (Object* o = resolveId(a, lp + "/arg")) arg = Arg(Ref<Object>(o));
                 } else fail(lp + "/arg", "expected a boolean, number, string or {\"ref\": id}");
@@ -426,7 +477,8 @@ struct Builder {
         }
         if (n.contains("layer")) {
             const json& l = n["layer"];
-            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) o.layer = l.get<int>();
+            if (l.is_number_integer() && l.get<std::int64_t>() >= 0 && l.get<std::int64_t>() < 32)
+                o.layer = static_cast<int>(l.get<std::int64_t>());
             else if (l.is_string() && layerNumber(l.get<std::string>()) >= 0)
                 o.layer = layerNumber(l.get<std::string>());
             else fail(path + "/layer", "expected a layer number 0-31 or a layer name from the settings");
@@ -441,8 +493,10 @@ struct Builder {
         if (n.contains("rotation") && numbers(n["rotation"], 3, v, path + "/rotation", "Euler angles in degrees"))
             o.transform().setLocalRotation(fromEulerDeg({v[0], v[1], v[2]}));
         if (n.contains("scale")) {
-            if (n["scale"].is_number()) o.transform().setLocalScale(Vec3(n["scale"].get<float>()));
-            else if (numbers(n["scale"], 3, v, path + "/scale", "a scale"))
+            float sc = 1;
+            if (n["scale"].is_number()) {
+                if (number(n["scale"], sc, path + "/scale")) o.transform().setLocalScale(Vec3(sc));
+            } else if (numbers(n["scale"], 3, v, path + "/scale", "a scale"))
                 o.transform().setLocalScale({v[0], v[1], v[2]});
         }
     }
@@ -460,8 +514,17 @@ struct Builder {
         return k;
     }
 
+    int depth = 0;  // of buildNode, which recurses into "children"
+
     void buildNode(const json& n, SceneObject* parent, const std::string& path) {
         if (!n.is_object()) return fail(path, "expected an object, got " + kindOf(n));
+        if (depth >= kMaxJsonDepth / 2)
+            return fail(path, "objects nested deeper than " + std::to_string(kMaxJsonDepth / 2) + " levels");
+        struct Deeper {
+            int& d;
+            explicit Deeper(int& x) : d(x) { ++d; }
+            ~Deeper() { --d; }
+        } deeper(depth);
         for (auto it = n.begin(); it != n.end(); ++it)
             if (!objectKeys().count(it.key())) fail(path + "/" + it.key(), "unknown key \"" + it.key() + "\"");
         SceneObject* obj = nullptr;
@@ -573,7 +636,7 @@ struct Builder {
                     fail(fp, "unknown field \"" + it.key() + "\" of " + info.name);
                     continue;
                 }
-                setValue(it.value(), *f->type, f->address(static_cast<void*>(job.comp)), fp);
+                setValue(it.value(), *f->type, f->address(static_cast<void*>(job.comp)), fp, Bounds::of(*f));
             }
         }
         for (auto& p : pending) resolveRef(p);
@@ -618,13 +681,7 @@ TemplateRef buildFromJson(const json& root, const std::string& label, std::strin
 }
 
 bool parseJson(const std::string& text, const std::string& label, json& out, std::string& error) {
-    try {
-        out = json::parse(text);
-        return true;
-    } catch (const json::parse_error& e) {
-        error = label + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
+    return parseJsonText(text, label, out, error);
 }
 
 TemplateRef buildTemplate(const std::string& text, const std::string& label, std::string& error) {
@@ -639,6 +696,12 @@ TemplateRef loadTemplate(const std::string& assetPath, std::string& error) {
     std::string file = assetFile(assetPath);
     if (g_loading.count(file)) {
         error = file + ": the template contains itself";
+        return nullptr;
+    }
+    // Templates inside templates: a chain this long is a mistake, and each link recurses.
+    constexpr std::size_t kMaxTemplateNesting = 16;
+    if (g_loading.size() >= kMaxTemplateNesting) {
+        error = file + ": templates nested more than " + std::to_string(kMaxTemplateNesting) + " deep";
         return nullptr;
     }
     std::string text;

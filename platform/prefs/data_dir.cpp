@@ -1,4 +1,5 @@
 #include "platform/prefs/data_dir.h"
+#include <sys/file.h>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -37,6 +38,34 @@ fs::path resolveDataDir(const std::string& dataDirFlag) {
         }
     }
     return resolveDataDir(dataDirFlag, std::getenv("XDG_DATA_HOME"), home);
+}
+
+DataDirLock::DataDirLock(const fs::path& dir) {
+    const fs::path file = dir / kFileName;
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) throw PrefsError("cannot lock data directory " + dir.string() + ": " + std::strerror(errno));
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        char pid[32] = {};
+        [[maybe_unused]] const ssize_t n = ::pread(fd_, pid, sizeof pid - 1, 0);
+        ::close(fd_);
+        fd_ = -1;
+        if (err == EWOULDBLOCK) {
+            std::string owner = pid;
+            while (!owner.empty() && (owner.back() == '\n' || owner.back() == ' ')) owner.pop_back();
+            throw PrefsError("data directory " + dir.string() + " is in use by another puffshot" +
+                             (owner.empty() ? std::string() : " (pid " + owner + ")"));
+        }
+        throw PrefsError("cannot lock data directory " + dir.string() + ": " + std::strerror(err));
+    }
+    const std::string me = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd_, 0) == 0) {
+        [[maybe_unused]] const ssize_t n = ::pwrite(fd_, me.data(), me.size(), 0);
+    }
+}
+
+DataDirLock::~DataDirLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
 void prepareDataDir(const fs::path& dir) {

@@ -41,8 +41,16 @@ std::unique_ptr<Prefs> Prefs::openFile(const std::filesystem::path& dataDir) {
 
 std::unique_ptr<Prefs> Prefs::inMemory() { return std::unique_ptr<Prefs>(new Prefs()); }
 
-Prefs& Prefs::open(const std::filesystem::path& dataDir) {
+Prefs& Prefs::open(const std::filesystem::path& dataDir, bool exclusive) {
+    // Reopening the bound directory: let go of it (and its lock) first.
+    if (bound() && !bound()->path_.empty() && bound()->path_.parent_path() == dataDir) close();
+    std::unique_ptr<DataDirLock> lock;
+    if (exclusive) {
+        prepareDataDir(dataDir);
+        lock = std::make_unique<DataDirLock>(dataDir);  // before the file: no creation race
+    }
     auto p = openFile(dataDir);
+    p->lock_ = std::move(lock);
     close();
     bound() = std::move(p);
     return *bound();
@@ -140,9 +148,19 @@ bool Prefs::save() {
     if (file_) {
         std::string error;
         if (!file_->write(table_, dirty_, clearAll_, error)) {
-            log::error("cannot save preference store " + path_.string() + ": " + error);
+            // Once per run of failures: a full disk fails every save until space comes back.
+            if (failedSaves_++ == 0) {
+                const std::string msg = "cannot save preference store " + path_.string() + ": " + error +
+                                        " (progress is kept in memory and saved again later)";
+                log::error(msg);
+                if (saveFailed_) saveFailed_(msg);
+            }
             return false;
         }
+        if (failedSaves_ > 0)
+            log::info("preference store " + path_.string() + " saved again after " + std::to_string(failedSaves_) +
+                      " failed attempts");
+        failedSaves_ = 0;
         ++commits_;
     }
     dirty_.clear();

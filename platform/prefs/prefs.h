@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 namespace puff {
 
 class PrefsFile;
+class DataDirLock;
 
 enum class PrefType { Int, Float, String };
 
@@ -35,7 +37,10 @@ public:
     // Opens prefs.sqlite in dataDir (see data_dir.h for how the app finds it) and binds it,
     // closing (and saving) any store bound before. A damaged file is moved aside and the
     // store starts empty. Throws PrefsError when the directory or file cannot be used.
-    static Prefs& open(const std::filesystem::path& dataDir);
+    // `exclusive` (a game, a reset) first takes the directory's lock (DataDirLock), held
+    // until the store is closed: another process holding it is a PrefsError naming the
+    // directory. A look that writes nothing (`progress show`) passes false.
+    static Prefs& open(const std::filesystem::path& dataDir, bool exclusive = true);
     // Binds a fresh store that keeps nothing on disk.
     static Prefs& openInMemory();
     // The bound store. Used before anything was bound, it binds an in-memory store and
@@ -46,8 +51,10 @@ public:
     static bool close();
 
     // Saves the bound store at normal exit, and turns SIGINT/SIGTERM into a quit request
-    // that pollSignals() sees (the handler only sets a flag; nothing is written inside it).
-    // A second signal of the same kind ends the process at once. Safe to call twice.
+    // (platform/core/quit.h) that cuts the frame in progress short and that pollSignals()
+    // sees; the handler only sets a flag, nothing is written inside it. A main loop that has
+    // still not polled 3 s later is ended by a watchdog (what was saved stays saved); a
+    // second signal of the same kind ends the process at once. Safe to call twice.
     static void installExitHandlers();
     // Called by the main loop every frame: after SIGINT/SIGTERM it saves the bound store
     // and returns true, meaning the app should quit now.
@@ -85,6 +92,12 @@ public:
     // the next save, and returns false.
     bool save();
     bool hasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
+    // Saves that failed since the last one that worked (0: what is on disk is current or
+    // only waits for the next save).
+    int failedSaves() const { return failedSaves_; }
+    // Called with the logged message when a save fails after one that worked (once per run
+    // of failures), so the app can tell the player.
+    void onSaveFailed(std::function<void(const std::string&)> listener) { saveFailed_ = std::move(listener); }
     // Transactions committed to disk so far (0 for an in-memory store).
     std::uint64_t commitCount() const { return commits_; }
     // prefs.sqlite of this store; empty in memory.
@@ -98,7 +111,10 @@ private:
     std::set<std::string, std::less<>> dirty_;  // set or deleted since the last save
     bool clearAll_ = false;                     // deleteAll since the last save
     std::uint64_t commits_ = 0;
+    int failedSaves_ = 0;
+    std::function<void(const std::string&)> saveFailed_;
     std::filesystem::path path_;
+    std::unique_ptr<DataDirLock> lock_;  // declared first: released after the file is closed
     std::unique_ptr<PrefsFile> file_;
 };
 

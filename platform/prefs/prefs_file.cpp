@@ -330,6 +330,9 @@ std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& e
         if (!damage) {
             exec(db.db, file, "PRAGMA journal_mode=WAL", "cannot set its journal mode");
             exec(db.db, file, "PRAGMA synchronous=FULL", "cannot set its sync mode");
+            // The store is a few kilobytes: its journal is folded back after every save (see
+            // write), and this caps what a checkpoint that could not finish leaves behind.
+            exec(db.db, file, "PRAGMA journal_size_limit=65536", "cannot set its journal limit");
             sqlite3_db_config(db.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             std::unique_ptr<PrefsFile> pf(new PrefsFile(db.release(), file));
             return pf;
@@ -400,7 +403,13 @@ bool PrefsFile::write(const Prefs::Table& entries, const std::set<std::string, s
         ok = ok && run(upsert_);
     }
     if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (ok) return true;
+    if (ok) {
+        // Fold the journal back into the file and empty it, so a save never leaves the disk
+        // fuller than the store itself. The save is already durable; a checkpoint that fails
+        // (a full disk) is tried again after the next save.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        return true;
+    }
 
     error = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -1,5 +1,7 @@
 #include "platform/render/particle_system.h"
 
+#include "platform/core/quit.h"
+
 #include <glm/gtc/constants.hpp>
 
 #include <algorithm>
@@ -21,7 +23,7 @@ void ParticleSystem::play() {
     playing_ = true;
     cycleTime_ = 0.0f;
     emitDebt_ = 0.0f;
-    for (int i = 0; i < settings_.burstCount; ++i) emitOne();
+    emitBurst();
     rebuildBillboards();
 }
 
@@ -36,6 +38,15 @@ void ParticleSystem::stop(bool clear) {
 void ParticleSystem::setEmitter(const glm::mat4& world) { emitter_ = world; }
 
 void ParticleSystem::setEmitPoints(std::vector<glm::vec3> points) { emitPoints_ = std::move(points); }
+
+int ParticleSystem::room() const {
+    return std::max(0, std::max(settings_.maxParticles, 0) - static_cast<int>(particles_.size()));
+}
+
+void ParticleSystem::emitBurst() {
+    const int n = std::min(std::max(settings_.burstCount, 0), room());
+    for (int i = 0; i < n; ++i) emitOne();
+}
 
 void ParticleSystem::emitOne() {
     if (static_cast<int>(particles_.size()) >= std::max(settings_.maxParticles, 0)) return;
@@ -78,7 +89,7 @@ void ParticleSystem::simulate(float dt) {
     const float total = dt * std::max(settings_.simulationSpeed, 0.0f);
     if (!(total > 0.0f)) return;  // also refuses NaN
     float left = std::min(total, MaxSimulated);
-    while (left > 0.0f) {
+    while (left > 0.0f && !quitRequested()) {
         const float h = std::min(left, MaxStep);
         left -= h;
 
@@ -99,16 +110,21 @@ void ParticleSystem::simulate(float dt) {
             while (step > 0.0f && playing_) {
                 const float inCycle = std::clamp(cycle - cycleTime_, 0.0f, step);
                 emitDebt_ += inCycle * std::max(settings_.emissionRate, 0.0f);
-                while (emitDebt_ >= 1.0f) {
-                    emitOne();
-                    emitDebt_ -= 1.0f;
+                // Whole particles owed, never more than there is room for: a huge rate fills
+                // the effect up instead of counting down a float that 1 no longer changes.
+                if (emitDebt_ >= 1.0f) {
+                    const float whole = std::floor(emitDebt_);
+                    emitDebt_ -= whole;
+                    if (!(emitDebt_ >= 0.0f && emitDebt_ < 1.0f)) emitDebt_ = 0.0f;
+                    const int n = static_cast<int>(std::min(whole, static_cast<float>(room())));
+                    for (int i = 0; i < n; ++i) emitOne();
                 }
                 cycleTime_ += inCycle;
                 step -= inCycle;
                 if (cycleTime_ >= cycle) {
                     if (settings_.looping) {
                         cycleTime_ = 0.0f;
-                        for (int i = 0; i < settings_.burstCount; ++i) emitOne();
+                        emitBurst();
                     } else {
                         playing_ = false;
                     }

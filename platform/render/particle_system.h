@@ -76,6 +76,8 @@ private:
         float lifetime;
     };
     void emitOne();
+    void emitBurst();  // burstCount particles, as many as fit
+    int room() const;  // particles that may still be added under maxParticles
     void rebuildBillboards();
 
     ParticleSettings settings_;

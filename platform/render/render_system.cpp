@@ -11,6 +11,10 @@
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
 
+#include <imgui.h>
+
+#include <algorithm>
+
 namespace puff {
 
 namespace {
@@ -133,7 +137,31 @@ void RenderSystem::render() {
     ads_.setSdk(&Ads::instance());
     ads_.setScreenSize(size);
     ads_.draw(*ui_);
+    drawNotice();
     ui_->endUiFrame();
+}
+
+void RenderSystem::showNotice(std::string text, double seconds) {
+    notice_ = std::move(text);
+    noticeUntil_ = Time::realtime() + seconds;
+}
+
+void RenderSystem::drawNotice() {
+    if (notice_.empty()) return;
+    if (Time::realtime() > noticeUntil_) {
+        notice_.clear();
+        return;
+    }
+    ImDrawList* dl = ui_->drawList();
+    if (!dl) return;
+    const glm::vec2 screen = ui_->screenSize();
+    const float size = std::max(18.0f, screen.y / 48.0f);
+    const float pad = size * 0.5f;
+    const glm::vec2 text = ui_->measureText(notice_, size);
+    const float scale = text.x + 2 * pad > screen.x ? (screen.x - 2 * pad) / std::max(text.x, 1.0f) : 1.0f;
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(screen.x, size * scale + 2 * pad),
+                      UiLayer::packColor({0.6f, 0.1f, 0.1f, 0.9f}));
+    ui_->drawText({pad, pad}, notice_, size * scale, {1, 1, 1, 1});
 }
 
 }  // namespace puff

@@ -52,8 +52,13 @@ public:
     const RenderFrame& lastFrame() const { return frame_; }
     const RenderStats& lastStats() const { return renderer_->lastStats(); }
     const UiDrawCounts& lastUiCounts() const { return uiCounts_; }
+    // A one-line notice across the top of the screen, over everything, for `seconds` of real
+    // time (a save that failed); a new one replaces it.
+    void showNotice(std::string text, double seconds = 8.0);
+    const std::string& notice() const { return notice_; }
 
 private:
+    void drawNotice();
     RenderSystem(Engine& engine, Window& window, RenderSystemDesc desc, std::unique_ptr<SceneRenderer> renderer,
                  std::unique_ptr<UiLayer> ui);
 
@@ -68,6 +73,8 @@ private:
     RenderFrame frame_;
     UiDrawCounts uiCounts_;
     HookHandle hooks_[2];
+    std::string notice_;
+    double noticeUntil_ = 0;
     RenderSystem* previous_ = nullptr;
 };
 

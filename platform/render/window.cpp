@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -45,6 +47,9 @@ struct Window::Impl {
     bool closeRequested = false;
     int samples = 0;
     std::string driver;
+    // Fences of the frames handed to the driver and not yet known to be drawn.
+    GLsync inFlight[2] = {nullptr, nullptr};
+    int next = 0;
 };
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
@@ -52,6 +57,8 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() {
     if (impl_->context) {
         SDL_GL_MakeCurrent(impl_->window, impl_->context);
+        for (GLsync& f : impl_->inFlight)
+            if (f) glDeleteSync(f);
         gl::endContextGeneration();
         SDL_GL_DeleteContext(impl_->context);
     }
@@ -207,7 +214,18 @@ bool Window::waitEvents(int timeoutMs, const std::function<void(const SDL_Event&
 
 bool Window::closeRequested() const { return impl_->closeRequested; }
 
-void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
+void Window::swap() {
+    SDL_GL_SwapWindow(impl_->window);
+    // At most two frames in flight: without vsync (the offscreen driver, screenshot runs)
+    // nothing else makes the CPU wait, and queued frames pile up in the driver's memory.
+    GLsync& slot = impl_->inFlight[impl_->next];
+    if (slot) {
+        glClientWaitSync(slot, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(slot);
+    }
+    slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    impl_->next = (impl_->next + 1) % 2;
+}
 
 bool Window::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
     const glm::ivec2 size = drawableSize();
@@ -241,8 +259,27 @@ bool Window::screenshot(const std::string& path, std::string& error) const {
     // One filter for every row: trying all five per row (the default) costs several times
     // as long, and the game's flat-shaded frames come out no larger unfiltered.
     stbi_write_force_png_filter = 0;
-    if (stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4) == 0) {
-        error = path + ": cannot write the PNG (does the folder exist and is it writable?)";
+    // Encoded in memory, then written and closed with every step checked: a full disk must
+    // not leave an empty file behind a success.
+    std::vector<unsigned char> png;
+    const auto append = [](void* ctx, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(ctx);
+        out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    };
+    if (stbi_write_png_to_func(append, &png, w, h, 4, px.data(), w * 4) == 0 || png.empty()) {
+        error = path + ": cannot encode the PNG";
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = path + ": cannot write the PNG (" + std::strerror(errno) + ")";
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    const int werr = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        error = path + ": cannot write the PNG (" + std::strerror(written ? errno : werr) + ")";
         return false;
     }
     return true;

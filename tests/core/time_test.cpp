@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/core/log.h"
+#include "platform/core/quit.h"
 #include "tests/core/core_test_support.h"
 
 namespace puff {
@@ -280,6 +281,30 @@ TEST_F(DelayedCalls, AnUnknownOperationIsLoggedAndSkipped) {
     EXPECT_FALSE(p->isInvoking("NoSuchOperation"));
     run(1);
     EXPECT_EQ(p->calls, 0);
+}
+
+}  // namespace
+}  // namespace puff
+
+namespace puff {
+namespace {
+
+TEST(QuitRequest, EndsAFrameThatIsStillCatchingUp) {
+    // A third of a second owes sixteen physics steps; the quit request raised in the first
+    // one stops the rest, and the drawing passes of that frame are skipped.
+    Engine e;
+    int ticks = 0, renders = 0;
+    HookHandle tick = e.addHook(Phase::PhysicsTickBegin, [&](float) {
+        if (++ticks == 1) requestQuit();
+    });
+    HookHandle render = e.addHook(Phase::Render, [&](float) { ++renders; });
+    e.frame(1.0 / 3.0);
+    clearQuitRequest();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(renders, 0);
+    e.frame(1.0 / 3.0);
+    EXPECT_GT(ticks, 10);
+    EXPECT_EQ(renders, 1);
 }
 
 }  // namespace

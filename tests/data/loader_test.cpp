@@ -1,6 +1,10 @@
 // Data files: what a level author writes is built as written, and a broken file is refused
 // with the file, the JSON path and what was wrong.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include "platform/core/source_dir.h"
 
 #include "platform/core/engine.h"
@@ -9,6 +13,7 @@
 #include "platform/data/catalogue.h"
 
 using namespace puff;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,6 +42,8 @@ public:
             .field("Friends", &Walker::Friends)
             .field("Spawn", &Walker::Spawn)
             .field("OnDone", &Walker::OnDone)
+            .field("Rate", &Walker::Rate)
+            .range(0, 1000)
             .op("Hit", &Walker::Hit)
             .op("SetSpeed", &Walker::SetSpeed);
     }
@@ -53,6 +60,7 @@ public:
     std::vector<Ref<Walker>> Friends;
     TemplateRef Spawn;
     Event OnDone;
+    float Rate = 0;
     int hits = 0;
     void Hit() { ++hits; }
     void SetSpeed(float v) { Speed = v; }
@@ -198,8 +206,78 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"missingTemplate", R"({"children": [{"template": "templates/Missing"}]})", "/children/0/template",
                 "cannot open file"},
         BadCase{"selfTemplate", R"({"children": [{"template": "templates/Loop"}]})", "/children/0/template",
-                "contains itself"}),
+                "contains itself"},
+        // Numbers: beyond double range, past an int, past the float bound, outside a field's range.
+        BadCase{"beyondDouble", R"({"components": [{"type": "Walker", "fields": {"Speed": 1e400}}]})",
+                "/components/0/fields/Speed", "number overflow"},
+        BadCase{"beyondDoubleInList", R"({"position": [1, -1e999, 3]})", "/position/1", "number overflow"},
+        BadCase{"intWraps", R"({"components": [{"type": "Walker", "fields": {"Lives": 4294967301}}]})",
+                "/components/0/fields/Lives", "out of range"},
+        BadCase{"intBelow", R"({"components": [{"type": "Walker", "fields": {"Lives": -2147483649}}]})",
+                "/components/0/fields/Lives", "out of range"},
+        BadCase{"hugeFloatIntoInt", R"({"components": [{"type": "Walker", "fields": {"Lives": 1e300}}]})",
+                "/components/0/fields/Lives", "out of range"},
+        BadCase{"floatPastBound", R"({"components": [{"type": "Walker", "fields": {"Speed": 3e38}}]})",
+                "/components/0/fields/Speed", "out of range"},
+        BadCase{"vectorPastBound", R"({"components": [{"type": "Walker", "fields": {"Offset": [0, 1e20, 0]}}]})",
+                "/components/0/fields/Offset/1", "out of range"},
+        BadCase{"outsideFieldRange", R"({"components": [{"type": "Walker", "fields": {"Rate": 5000}}]})",
+                "/components/0/fields/Rate", "out of range (0 to 1000)"},
+        BadCase{"curveKeyPastBound", R"({"components": [{"type": "Walker", "fields": {"Fade": [[0, 1e30]]}}]})",
+                "/components/0/fields/Fade/keys/0/1", "out of range"},
+        BadCase{"hugeLayer", R"({"layer": 4294967296})", "/layer", "layer number"},
+        BadCase{
+            "hugeEventArg",
+            R"({"components": [{"type": "Walker", "id": "w", "fields": {"OnDone": [{"target": "w", "call": "Hit", "arg": 99999999999}]}}]})",
+            "/components/0/fields/OnDone/0/arg", "out of range"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(DataFiles, DeepNestingIsRefusedBeforeAnythingRecursesIntoIt) {
+    // Deep enough to overflow the stack of a loader that recursed into it.
+    for (const char* open : {R"({"children": [)", "[", R"({"a": )"}) {
+        const std::string o = open;
+        const std::string close = o == "[" ? "]" : (o.back() == '[' ? "]}" : "}");
+        std::string text;
+        for (int i = 0; i < 20000; ++i) text += o;
+        text += "{}";
+        for (int i = 0; i < 20000; ++i) text += close;
+        std::string err;
+        EXPECT_FALSE(build(text, err));
+        EXPECT_NE(err.find("inline.json: at /"), std::string::npos) << err.substr(0, 200);
+        EXPECT_NE(err.find("nesting deeper than 64 levels"), std::string::npos) << err.substr(0, 200);
+        EXPECT_LT(err.size(), 200u) << "the path is cut short";
+    }
+    // Within the limit a tree builds.
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += R"({"children": [)";
+    text += "{}";
+    for (int i = 0; i < 20; ++i) text += "]}";
+    std::string err;
+    EXPECT_TRUE(build(text, err)) << err;
+}
+
+TEST_F(DataFiles, ANonRegularFileIsRefusedWithoutBlockingOnIt) {
+    const fs::path dir = fs::temp_directory_path() / ("puff-data-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Level3.json");
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    struct Cleanup {
+        fs::path p;
+        ~Cleanup() { fs::remove_all(p); }
+    } cleanup{dir};
+    const std::pair<std::string, const char*> cases[] = {
+        {(dir / "Level3.json").string(), "is a folder"},
+        {(dir / "pipe.json").string(), "is a pipe"},
+        {"/dev/zero", "is a device"},
+        {(dir / "absent.json").string(), "cannot open file"},
+    };
+    for (const auto& [file, what] : cases) {
+        std::vector<std::string> problems;
+        EXPECT_FALSE(data::validateFile(file, problems)) << file;
+        ASSERT_EQ(problems.size(), 1u) << file;
+        EXPECT_EQ(problems[0].rfind(file + ": ", 0), 0u) << problems[0];
+        EXPECT_NE(problems[0].find(what), std::string::npos) << problems[0];
+    }
+}
 
 TEST_F(DataFiles, SceneFileLoadsEveryRootAsOneBatch) {
     Engine engine({.scenes = {"scenes/Two"}});

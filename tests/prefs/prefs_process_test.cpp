@@ -83,6 +83,23 @@ TEST_P(PrefsQuitSignal, ASecondSignalEndsAStuckProcess) {
     EXPECT_EQ(WTERMSIG(status), sig);
 }
 
+TEST_P(PrefsQuitSignal, AMainLoopThatNeverPollsIsEndedByTheFirstSignal) {
+    // A frame stuck in a loop: the one signal still ends the process, and the save made
+    // before it is on disk.
+    TempDir dir;
+    const int sig = GetParam();
+    int status = runChild([&] {
+        Prefs::open(dir.path()).setInt("coins", 12);
+        Prefs::instance().save();
+        Prefs::installExitHandlers();
+        std::raise(sig);
+        for (;;) pause();  // never polls; only a signal handler runs
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+    EXPECT_EQ(Prefs::openFile(dir.path())->getInt("coins"), 12);
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, PrefsQuitSignal, ::testing::Values(SIGINT, SIGTERM),
                          [](const auto& info) { return info.param == SIGINT ? "SIGINT" : "SIGTERM"; });
 

@@ -79,6 +79,24 @@ TEST(ParticleSystem, LoopingBurstsEachCycleAndCapsCount) {
     EXPECT_EQ(p.particleCount(), 25u);
 }
 
+TEST(ParticleSystem, HugeRatesAndBurstsFillUpToTheCapAndReturn) {
+    // A rate so large that subtracting 1 from the owed count no longer changes it, and a
+    // burst of two billion: each frame still ends, with the effect full.
+    ParticleSettings s = steady();
+    s.emissionRate = 1e30f;
+    s.burstCount = 2000000000;
+    s.maxParticles = 300;
+    ParticleSystem p(s);
+    p.play();
+    EXPECT_EQ(p.particleCount(), 300u);
+    run(p, 0.1f);
+    EXPECT_EQ(p.particleCount(), 300u);
+    p.stop(true);
+    p.play();
+    p.simulate(10.0f);
+    EXPECT_LE(p.particleCount(), 300u);
+}
+
 TEST(ParticleSystem, WorldSpaceGravityAndDeterminism) {
     ParticleSettings s = steady();
     s.burstCount = 1;

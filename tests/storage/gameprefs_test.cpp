@@ -242,3 +242,22 @@ TEST_F(ProgressOnDisk, BalanceEditedInTheFileReadsZero) {
 
 }  // namespace
 }  // namespace storage_test
+
+namespace storage_test {
+namespace {
+using ProgressRecord = StorageTest;
+
+TEST_F(ProgressRecord, TheLastLevelIndexHasANextLevelThatFits) {
+    // --level 2147483647, or a forged store: the next level's number is still an int.
+    for (int stored : {2147483647, 2147483646}) {
+        GamePrefs::SetCurrentLevel(stored);
+        EXPECT_EQ(GamePrefs::GetCurrentLevel(), GamePrefs::kLastLevelIndex);
+        GamePrefs::SetCurrentLevel(GamePrefs::GetCurrentLevel() + 1);  // a win
+        EXPECT_EQ(GamePrefs::GetCurrentLevel() + 1, 2147483647);
+    }
+    GamePrefs::SetCurrentLevel(41);
+    EXPECT_EQ(GamePrefs::GetCurrentLevel(), 41);
+}
+
+}  // namespace
+}  // namespace storage_test

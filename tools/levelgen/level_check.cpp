@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+
 #include <sstream>
+#include "platform/core/json_file.h"
 
 #include "platform/data/assets.h"
 
@@ -13,16 +15,8 @@ namespace {
 using json = nlohmann::json;
 
 bool readJson(const std::string& file, json& out) {
-    std::ifstream in(file);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = json::parse(ss.str());
-    } catch (const json::parse_error&) {
-        return false;
-    }
-    return true;
+    std::string error;
+    return puff::readJsonFile(file, out, error);
 }
 
 const json* componentOf(const json& node, const std::string& type) {

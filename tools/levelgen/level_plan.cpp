@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
 #include <set>
 #include <sstream>
+#include "platform/core/json_file.h"
 
 namespace levelgen {
 
@@ -163,20 +165,8 @@ struct Reader {
 
 bool readPlans(const std::string& file, Plans& out, std::string& error) {
     Reader r{file, {}};
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot open file";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
     json j;
-    try {
-        j = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        error = file + ": not valid JSON (" + e.what() + ")";
-        return false;
-    }
+    if (!puff::readJsonFile(file, j, error)) return false;
     Plans plans;
     bool ok = r.keys(j, "", {"themes", "levels", "comment"});
     if (ok && (!j.contains("themes") || !j["themes"].is_object()))

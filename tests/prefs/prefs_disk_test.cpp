@@ -1,0 +1,106 @@
+// The store on a disk that fills up: the journal never grows past the store, a failed save
+// is reported once, kept in memory and written when space comes back, and nothing saved
+// before is lost. The full disk is a file-size limit set in a forked child.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+#include "tests/prefs/test_files.h"
+
+namespace puff {
+namespace {
+
+using test::TempDir;
+namespace fs = std::filesystem;
+
+std::uintmax_t sizeOr0(const fs::path& p) {
+    std::error_code ec;
+    const auto n = fs::file_size(p, ec);
+    return ec ? 0 : n;
+}
+
+TEST(PrefsDisk, TheJournalStaysSmallOverManySaves) {
+    TempDir dir;
+    auto p = Prefs::openFile(dir.path());
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 400; ++i) {
+        p->setInt("coins", i);
+        p->setString("note" + std::to_string(i % 7), std::string(300, static_cast<char>('a' + i % 26)));
+        ASSERT_TRUE(p->save());
+        largest = std::max(largest, sizeOr0(dir / "prefs.sqlite-wal"));
+    }
+    EXPECT_LE(largest, 64u * 1024) << "the journal grew to " << largest << " bytes";
+    EXPECT_LE(sizeOr0(dir / "prefs.sqlite"), 64u * 1024);
+}
+
+TEST(PrefsDisk, AFailedSaveIsReportedOnceKeptAndWrittenWhenSpaceComesBack) {
+    TempDir dir;
+    {
+        auto p = Prefs::openFile(dir.path());
+        p->setInt("coins", 5);
+        ASSERT_TRUE(p->save());
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        auto p = Prefs::openFile(dir.path());
+        log::Capture cap;
+        int reported = 0;
+        p->onSaveFailed([&](const std::string&) { ++reported; });
+        rlimit lim{};
+        getrlimit(RLIMIT_FSIZE, &lim);
+        const rlimit small{64 * 1024, lim.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);  // the disk is full
+        p->setInt("coins", 9);
+        p->setString("big", std::string(200 * 1024, 'x'));
+        int code = 0;
+        if (p->save() || p->save() || p->save()) code |= 1;     // each attempt fails
+        if (p->failedSaves() != 3 || reported != 1) code |= 2;  // ... told once
+        int errors = 0;
+        for (auto& l : cap.lines())
+            if (l.level == log::Level::Error) ++errors;
+        if (errors != 1 || !cap.contains("prefs.sqlite")) code |= 4;
+        if (Prefs::openFile(dir.path())->getInt("coins") != 5) code |= 8;  // the old save holds
+        setrlimit(RLIMIT_FSIZE, &lim);                                     // space again
+        if (!p->save() || p->failedSaves() != 0) code |= 16;
+        if (!cap.contains("saved again after 3 failed attempts")) code |= 32;
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto p = Prefs::openFile(dir.path());
+    EXPECT_EQ(p->getInt("coins"), 9);
+    EXPECT_EQ(p->getString("big").size(), 200u * 1024);
+}
+
+TEST(PrefsDisk, ARestoredBackupIsNotUndoneByTheJournalOfTheRunAfterIt) {
+    // A player copies the store aside, plays on, and the game is killed; putting the copy
+    // back must give the copy, not what the journal of the later run held.
+    TempDir dir;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto p = Prefs::openFile(dir.path());
+        p->setInt("coins", 5);
+        if (!p->save()) _exit(1);
+        fs::copy_file(dir / "prefs.sqlite", dir / "backup.sqlite");
+        p->setInt("coins", 9);
+        if (!p->save()) _exit(1);
+        _exit(0);  // killed: no close
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    fs::copy_file(dir / "backup.sqlite", dir / "prefs.sqlite", fs::copy_options::overwrite_existing);
+    EXPECT_EQ(Prefs::openFile(dir.path())->getInt("coins"), 5);
+}
+
+}  // namespace
+}  // namespace puff
