@@ -23,7 +23,8 @@ bool ResultsBot::holds() {
     rateUsSeenAt_ = -1;
     if (puff::Engine* e = puff::Engine::current())
         for (LiderboardManager* board : e->scene().findAll<LiderboardManager>())
-            if (!board->Settled()) return true;
+            // A board on a hidden card (a win panel left before it settled) holds nothing.
+            if (board->object().activeInHierarchy() && !board->Settled()) return true;
     return false;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/core/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 
 namespace puffapp {
 
@@ -85,10 +86,23 @@ struct ShopBot::Impl {
 
     bool tapOn(puff::Button* b, const Tap& tap) {
         puff::Vec2 at;
-        if (!centreOf(b, at)) return false;
+        if (!centreOf(b, at) || !showsAt(*b, at)) return false;
         tap(at);
         readyAt = now() + kTapPause;
         return true;
+    }
+
+    // Whether a finger at `at` lands on the button: one scrolled off its page, or still moving
+    // there, is not under the point, and a tap there would go through to the game behind.
+    static bool showsAt(const puff::Button& b, puff::Vec2 at) {
+        const puff::UiSystem* ui = puff::UiSystem::instance();
+        if (!ui) return true;
+        for (const puff::SceneObject* o = ui->topmostAt(at); o;) {
+            if (o == &b.object()) return true;
+            const puff::Transform* parent = o->transform().parent();
+            o = parent ? &parent->object() : nullptr;
+        }
+        return false;
     }
 
     // An advertisement, a roulette or a coin flight still running.

@@ -126,7 +126,10 @@ puff::Routine LiderboardManager::AnimationMove() {
         if (!first) co_await puff::endOfFrame();
         first = false;
         LiderBoardItems* target = row(GoUpPosition);
-        if (!target || !ParentInit || !PlayerBoard) co_return;
+        if (!target || !ParentInit || !PlayerBoard) {
+            settled_ = true;  // the rows went away: nothing left to climb
+            co_return;
+        }
         progress += speed * puff::Time::delta();
         const double t = std::clamp(progress, 0.0, 1.0);
         const puff::Vec3 goal = target->transform().localPosition();
