@@ -2,14 +2,16 @@
 # saved store. With clang (-DPUFF_FUZZ=ON, the default in the sanitizer build) each is a
 # libFuzzer executable, fuzz_<name>, run by scripts/fuzz. In every build the same target is
 # also linked to a small driver that replays files, and a test replays the seed corpus (the
-# shipped files) and every kept finding (tests/fuzz/regressions/<name>/).
-set(PUFF_FUZZ_NAMES data_loader settings prefs_store)
+# shipped files, the golden replays) and every kept finding (tests/fuzz/regressions/<name>/).
+set(PUFF_FUZZ_NAMES data_loader settings prefs_store replay_reader)
 set(PUFF_FUZZ_DEPS_data_loader puffshot_app)
 set(PUFF_FUZZ_DEPS_settings puffshot_game_storage puffshot_platform_ads puffshot_platform_physics)
 set(PUFF_FUZZ_DEPS_prefs_store puffshot_game_storage)
+set(PUFF_FUZZ_DEPS_replay_reader puffshot_app)
 set(PUFF_FUZZ_SEEDS_data_loader assets/scenes assets/levels assets/templates assets/data)
 set(PUFF_FUZZ_SEEDS_settings assets/settings.json)
 set(PUFF_FUZZ_SEEDS_prefs_store)
+set(PUFF_FUZZ_SEEDS_replay_reader tests/golden)
 
 # The readers under test get libFuzzer's coverage hooks (every library of the tree would
 # be slower to test, and clang 14 cannot instrument some of the coroutine code).
@@ -18,6 +20,9 @@ function(puff_fuzz_instrument)
               puffshot_platform_physics puffshot_game_storage)
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
   endforeach()
+  # Of the app, only the replay reader.
+  set_property(SOURCE app/replay.cpp TARGET_DIRECTORY puffshot_app APPEND PROPERTY COMPILE_OPTIONS
+               -fsanitize=fuzzer-no-link)
 endfunction()
 if(PUFF_FUZZ)
   cmake_language(DEFER CALL puff_fuzz_instrument)
