@@ -7,6 +7,7 @@ if(PUFF_TESTS)
 
   # A window run (offscreen) with real SDL clicks, recorded in-process, replayed by the executable.
   puff_test(window_replay_tests SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/replay/window_record_test.cpp
+            ${CMAKE_CURRENT_SOURCE_DIR}/tests/render/gl_driver_leaks.cpp
             DEPS puffshot_app SDL2::SDL2)
   cmake_language(DEFER CALL add_dependencies window_replay_tests puffshot)
   target_compile_definitions(window_replay_tests PRIVATE PUFFSHOT_EXECUTABLE="$<TARGET_FILE:puffshot>")

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "tests/render/gl_driver_leaks.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +64,9 @@ TEST(WindowRecording, RealClicksInAWindowReplayHeadlessToTheSameHash) {
     o.logLevel = "warning";
     int clicks = 0;
     o.beforeWindowEvents = [&clicks](int frame) {
+        // The window is open by the first frame: from then on the GL driver's own allocations
+        // are told from ours.
+        if (frame == 0) puff::test::pinLoadedLibraries();
         // A press to start the ride, then a click every 20 frames, swept across the playfield
         // (window coordinates, y down).
         if (frame < 60 || frame % 20 > 2) return;
