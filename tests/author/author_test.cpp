@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/command.h"
 #include "tools/author/author.h"
 
 namespace fs = std::filesystem;
@@ -81,13 +82,7 @@ TEST(AuthorTools, FindersCountActiveObjects) {
 }
 
 std::string run(const std::string& args) {
-    std::string out;
-    FILE* p = popen(("'" + std::string(AUTHOR_EXECUTABLE) + "' " + args + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-    return out;
+    return puff::test::runCommand("'" + std::string(AUTHOR_EXECUTABLE) + "' " + args + " 2>&1").out;
 }
 
 TEST(AuthorTools, TheCommandPrintsItsChangesAndWritesOnlyWhenAsked) {

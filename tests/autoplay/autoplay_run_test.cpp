@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/source_dir.h"
+#include "tests/support/command.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -29,24 +30,12 @@ struct Outcome {
 
 // Runs the executable with `args` and the environment settings `env`; stderr is dropped.
 Outcome play(const std::string& args, const std::string& env = {}) {
-    Outcome r;
-    const std::string cmd = env + " '" + std::string(PUFFSHOT_EXECUTABLE) + "' " + args + " 2>>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) r.out += buf;
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    const puff::test::CommandResult r =
+        puff::test::runCommand(env + " '" + std::string(PUFFSHOT_EXECUTABLE) + "' " + args + " 2>>/dev/null");
+    return {r.code, r.out};
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream ss(text);
-    for (std::string l; std::getline(ss, l);)
-        if (!l.empty()) out.push_back(l);
-    return out;
-}
+std::vector<std::string> lines(const std::string& text) { return puff::test::nonEmptyLines(text); }
 
 json readJson(const fs::path& p) {
     std::ifstream in(p);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/command.h"
+
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
@@ -20,14 +22,10 @@ namespace {
 
 // Runs the executable and gives its exit code; stdout goes to `out`.
 int run(const std::string& args, std::string* out = nullptr) {
-    const std::string cmd = "'" + std::string(PUFFSHOT_EXECUTABLE) + "' " + args + " 2>>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p))
-        if (out) *out += buf;
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const puff::test::CommandResult r =
+        puff::test::runCommand("'" + std::string(PUFFSHOT_EXECUTABLE) + "' " + args + " 2>>/dev/null");
+    if (out) *out += r.out;
+    return r.code;
 }
 
 class PowerUpRun : public ::testing::Test {

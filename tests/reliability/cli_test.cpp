@@ -19,6 +19,7 @@
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/prefs.h"
 #include "platform/prefs/prefs_error.h"
+#include "tests/support/command.h"
 
 namespace fs = std::filesystem;
 
@@ -30,15 +31,9 @@ struct Outcome {
 };
 
 Outcome run(const std::string& args, const std::string& env = {}) {
-    Outcome r;
-    const std::string cmd = env + " '" + std::string(PUFFSHOT_EXECUTABLE) + "' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[1024];
-    while (fgets(buf, sizeof buf, p)) r.out += buf;
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    const puff::test::CommandResult r =
+        puff::test::runCommand(env + " '" + std::string(PUFFSHOT_EXECUTABLE) + "' " + args + " 2>&1");
+    return {r.code, r.out};
 }
 
 // Lines starting with "puffshot: " (the app's own errors).

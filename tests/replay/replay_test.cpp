@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/source_dir.h"
+#include "tests/support/command.h"
 
 namespace fs = std::filesystem;
 
@@ -27,25 +28,13 @@ struct Outcome {
 
 // Runs the executable; `errors` keeps stderr instead of stdout.
 Outcome play(const std::string& args, bool errors = false) {
-    Outcome r;
     const std::string exe = "'" + std::string(PUFFSHOT_EXECUTABLE) + "' " + args;
-    const std::string cmd = errors ? exe + " 2>&1 >/dev/null" : exe + " 2>>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) r.out += buf;
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    const puff::test::CommandResult r =
+        puff::test::runCommand(errors ? exe + " 2>&1 >/dev/null" : exe + " 2>>/dev/null");
+    return {r.code, r.out};
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::stringstream ss(text);
-    for (std::string l; std::getline(ss, l);)
-        if (!l.empty()) out.push_back(l);
-    return out;
-}
+std::vector<std::string> lines(const std::string& text) { return puff::test::nonEmptyLines(text); }
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p);

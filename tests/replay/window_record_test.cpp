@@ -15,6 +15,7 @@
 
 #include "app/options.h"
 #include "tests/render/gl_driver_leaks.h"
+#include "tests/support/command.h"
 
 namespace fs = std::filesystem;
 
@@ -91,15 +92,10 @@ TEST(WindowRecording, RealClicksInAWindowReplayHeadlessToTheSameHash) {
     ASSERT_NE(at, std::string::npos) << recording.substr(0, 400);
     const std::string hash = recording.substr(at + 6, recording.find('\n', at + 1) - at - 6);
 
-    const std::string cmd =
-        "'" + std::string(PUFFSHOT_EXECUTABLE) + "' --replay '" + o.record + "' --log-level off 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::string out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    const int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const puff::test::CommandResult replayed = puff::test::runCommand(
+        "'" + std::string(PUFFSHOT_EXECUTABLE) + "' --replay '" + o.record + "' --log-level off 2>&1");
+    const std::string& out = replayed.out;
+    EXPECT_EQ(replayed.code, 0) << out;
     EXPECT_NE(lastLine(out).find(" hash=" + hash), std::string::npos) << out;
     // The clicks played: the ride started and syringes flew.
     std::ifstream traceIn(o.trace);
