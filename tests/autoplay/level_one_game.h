@@ -19,6 +19,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/source_dir.h"
 #include "platform/core/time.h"
+#include "platform/core/trace.h"
 #include "platform/data/assets.h"
 #include "platform/data/catalogue.h"
 #include "platform/prefs/prefs.h"
@@ -86,4 +87,20 @@ protected:
     std::unique_ptr<puffapp::GameSystems> systems;
     std::unique_ptr<puffapp::Autoplay> bot;
     std::unique_ptr<puffapp::LevelWatch> watch;
+};
+
+// The same, with the play trace written to trace.jsonl in the test's folder.
+class TracedLevelOneGame : public LevelOneGame {
+protected:
+    void SetUp() override {
+        LevelOneGame::SetUp();
+        std::string error;
+        ASSERT_TRUE(puff::Trace::open(tracePath().string(), error)) << error;
+    }
+    void TearDown() override {
+        puff::Trace::close();
+        puff::Trace::setLevel(0);
+        LevelOneGame::TearDown();
+    }
+    std::filesystem::path tracePath() const { return dir / "trace.jsonl"; }
 };

@@ -51,19 +51,9 @@ int count(const std::vector<json>& t, const std::string& event) {
     return n;
 }
 
-class PlayTrace : public LevelOneGame {
+class PlayTrace : public TracedLevelOneGame {
 protected:
-    void SetUp() override {
-        LevelOneGame::SetUp();
-        std::string error;
-        ASSERT_TRUE(puff::Trace::open((dir / "trace.jsonl").string(), error)) << error;
-    }
-    void TearDown() override {
-        puff::Trace::close();
-        puff::Trace::setLevel(0);
-        LevelOneGame::TearDown();
-    }
-    std::vector<json> trace() const { return readLines(dir / "trace.jsonl"); }
+    std::vector<json> trace() const { return readLines(tracePath()); }
 
     // Every line: the four stamps first, frames and game time never going back.
     static void expectStamped(const std::vector<json>& t) {

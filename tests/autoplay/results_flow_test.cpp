@@ -18,18 +18,8 @@ namespace {
 
 using json = nlohmann::json;
 
-class ResultsFlow : public LevelOneGame {
+class ResultsFlow : public TracedLevelOneGame {
 protected:
-    void SetUp() override {
-        LevelOneGame::SetUp();
-        std::string error;
-        ASSERT_TRUE(puff::Trace::open((dir / "trace.jsonl").string(), error)) << error;
-    }
-    void TearDown() override {
-        puff::Trace::close();
-        puff::Trace::setLevel(0);
-        LevelOneGame::TearDown();
-    }
     // Level 1 with the prompt listed after its win or not.
     void startWithPromptAfterLevelOne(bool listed) {
         start(puff::AdsPolicy::Ready, true);
