@@ -37,6 +37,13 @@ void StartUITutorialDisable::onStart() {
     }
 }
 
+// However the hint goes (hidden here, or with the start panel when the run starts), a hint
+// that was shown is reported hidden once.
+void StartUITutorialDisable::onDisable() {
+    if (shown_) PUFF_TRACE("hintHidden", {"hint", object().name});
+    shown_ = false;
+}
+
 void StartUITutorialDisable::onDestroy() {
     OfferScreenEvents::WasOpened.remove(opened_);
     OfferScreenEvents::WasClosed.remove(closed_);
@@ -48,9 +55,7 @@ void StartUITutorialDisable::Check() {
 
 void StartUITutorialDisable::Disable() {
     if (!object().activeSelf()) return;
-    object().setActive(false);
-    if (shown_) PUFF_TRACE("hintHidden", {"hint", object().name});
-    shown_ = false;
+    object().setActive(false);  // traced by onDisable
 }
 
 void StartUITutorialDisable::TrayToEnable() {

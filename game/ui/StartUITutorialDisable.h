@@ -21,6 +21,7 @@ public:
 
 protected:
     void onStart() override;
+    void onDisable() override;
     void onDestroy() override;
 
 private:
