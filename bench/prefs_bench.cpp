@@ -1,9 +1,15 @@
 // Cost of the saved progress: one coin credit (three entry writes and a save to a real
-// file), and one read of every value of the progress record.
+// file), on a quiet disk and on a busy one, and one read of every value of the progress
+// record.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "game/storage/GamePrefs.h"
 #include "game/storage/ProgressReport.h"
@@ -31,8 +37,43 @@ public:
         fs::remove_all(dir_, ec);
     }
 
+    const fs::path& dir() const { return dir_; }
+
 private:
     fs::path dir_;
+};
+
+// A busy disk: another writer beside the store, writing 1 MiB blocks and syncing each one
+// (as a download, a build or another app's database would), for as long as it lives.
+class BusyDisk {
+public:
+    explicit BusyDisk(const fs::path& dir) : file_(dir / "busy-writer.bin") {
+        thread_ = std::thread([this] {
+            const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0) return;
+            std::vector<char> block(1 << 20, 'x');
+            for (int n = 0; !stop_.load(std::memory_order_relaxed); ++n) {
+                // Rewrites the same 16 MiB over and over, so the disk does not fill up.
+                if (::pwrite(fd, block.data(), block.size(), static_cast<off_t>(n % 16) * 1048576) < 0) break;
+                ::fdatasync(fd);
+                syncs_.fetch_add(1, std::memory_order_relaxed);
+            }
+            ::close(fd);
+        });
+    }
+    ~BusyDisk() {
+        stop_ = true;
+        thread_.join();
+        std::error_code ec;
+        fs::remove(file_, ec);
+    }
+    long syncs() const { return syncs_.load(); }
+
+private:
+    fs::path file_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> syncs_{0};
+    std::thread thread_;
 };
 
 void BM_IncreaseCoins(benchmark::State& state) {
@@ -42,6 +83,15 @@ void BM_IncreaseCoins(benchmark::State& state) {
     GamePrefs::OnCoinsRefresgEvent.clear();
 }
 BENCHMARK(BM_IncreaseCoins)->Unit(benchmark::kMicrosecond);
+
+// The same credit while another writer keeps the disk busy syncing (see BusyDisk).
+void BM_IncreaseCoinsBusyDisk(benchmark::State& state) {
+    BenchStore store;
+    BusyDisk busy(store.dir());
+    for (auto _ : state) benchmark::DoNotOptimize(GamePrefs::IncreaseCoins(1));
+    state.counters["busy_syncs"] = static_cast<double>(busy.syncs());
+}
+BENCHMARK(BM_IncreaseCoinsBusyDisk)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same credit with no file behind it: what the tamper check and the table cost alone.
 void BM_IncreaseCoinsInMemory(benchmark::State& state) {
