@@ -6,7 +6,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -76,10 +78,27 @@ private:
     std::thread thread_;
 };
 
+// Credits one coin per iteration and adds the slowest credits to the counters: a save that
+// waits for the disk shows there even when the mean hides it.
+void creditAndCount(benchmark::State& state) {
+    std::vector<double> us;
+    us.reserve(1 << 16);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(GamePrefs::IncreaseCoins(1));
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    state.counters["p99_us"] = us[us.size() * 99 / 100];
+    state.counters["max_us"] = us.back();
+    state.counters["over_1ms"] = static_cast<double>(us.end() - std::upper_bound(us.begin(), us.end(), 1000.0));
+}
+
 void BM_IncreaseCoins(benchmark::State& state) {
     BenchStore store;
     GamePrefs::OnCoinsRefresgEvent.add([](int count) { benchmark::DoNotOptimize(count); });
-    for (auto _ : state) benchmark::DoNotOptimize(GamePrefs::IncreaseCoins(1));
+    creditAndCount(state);
     GamePrefs::OnCoinsRefresgEvent.clear();
 }
 BENCHMARK(BM_IncreaseCoins)->Unit(benchmark::kMicrosecond);
@@ -88,7 +107,7 @@ BENCHMARK(BM_IncreaseCoins)->Unit(benchmark::kMicrosecond);
 void BM_IncreaseCoinsBusyDisk(benchmark::State& state) {
     BenchStore store;
     BusyDisk busy(store.dir());
-    for (auto _ : state) benchmark::DoNotOptimize(GamePrefs::IncreaseCoins(1));
+    creditAndCount(state);
     state.counters["busy_syncs"] = static_cast<double>(busy.syncs());
 }
 BENCHMARK(BM_IncreaseCoinsBusyDisk)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/prefs_file.h"
+#include "platform/prefs/prefs_flusher.h"
 
 namespace puff {
 
@@ -12,6 +13,11 @@ namespace {
 std::unique_ptr<Prefs>& bound() {
     static std::unique_ptr<Prefs> store;
     return store;
+}
+
+Prefs::Durability& durabilitySetting() {
+    static Prefs::Durability d;
+    return d;
 }
 
 bool sameValue(const Prefs::Value& a, const Prefs::Value& b) {
@@ -27,6 +33,9 @@ bool sameValue(const Prefs::Value& a, const Prefs::Value& b) {
 
 Prefs::Prefs() = default;
 
+void Prefs::setDurability(const Durability& d) { durabilitySetting() = d; }
+Prefs::Durability Prefs::durability() { return durabilitySetting(); }
+
 Prefs::~Prefs() {
     if (file_ && hasUnsavedChanges()) save();
 }
@@ -36,6 +45,8 @@ std::unique_ptr<Prefs> Prefs::openFile(const std::filesystem::path& dataDir) {
     std::unique_ptr<Prefs> p(new Prefs());
     p->path_ = dataDir / kFileName;
     p->file_ = PrefsFile::open(p->path_, p->table_);
+    const Durability d = durabilitySetting();
+    p->flusher_ = std::make_unique<PrefsFlusher>(p->path_, d.flushDelay, d.checkpointBytes);
     return p;
 }
 
@@ -162,10 +173,24 @@ bool Prefs::save() {
                       " failed attempts");
         failedSaves_ = 0;
         ++commits_;
+        if (std::string failed = flusher_->takeError(); !failed.empty())
+            log::warn("preference store " + path_.string() + ": " + failed + " (tried again later)");
+        flusher_->committed();
     }
     dirty_.clear();
     clearAll_ = false;
     return true;
 }
+
+bool Prefs::flush() {
+    if (!flusher_) return true;
+    if (std::string failed = flusher_->flushNow(); !failed.empty()) {
+        log::error("preference store " + path_.string() + ": " + failed);
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t Prefs::backgroundFlushes() const { return flusher_ ? flusher_->flushes() : 0; }
 
 }  // namespace puff

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <strings.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -99,6 +101,38 @@ void moveOrphans(const fs::path& file) {
         renameOrThrow(orphan, target, "orphaned journal");
         log::warn("preference store journal " + orphan.string() + " had no database; moved it to " + target.string());
     }
+}
+
+// The stamp beside the store (prefs.sqlite-run) names the file this run's journal was
+// written against (device, inode, size and status-change time, which only the store's own
+// checkpoints change while it runs): a journal found at start-up is replayed only into that
+// file. A player who put a copy of the store back after the game was killed would otherwise
+// get the journal of the later run applied to the copy. No stamp (a clean close, a store
+// of an older version, or a checkpoint in progress) means the journal belongs to the file,
+// as SQLite assumes.
+fs::path stampPath(const fs::path& file) { return withSuffix(file, "-run"); }
+
+std::string contentsId(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return "none";
+    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+           std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
+std::string readStamp(const fs::path& file) {
+    std::ifstream in(stampPath(file));
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// A journal that holds frames but was written against other contents of the file.
+bool journalIsForeign(const fs::path& file) {
+    std::error_code ec;
+    const auto walSize = fs::file_size(withSuffix(file, "-wal"), ec);
+    if (ec || walSize <= 32) return false;  // no frames to replay
+    const std::string stamp = readStamp(file);
+    return !stamp.empty() && stamp != contentsId(file);
 }
 
 // Owns one connection; closing it without a checkpoint while NO_CKPT_ON_CLOSE is set.
@@ -322,6 +356,16 @@ std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& e
         // The store is created whole, so an empty file was truncated by something else.
         if (fs::file_size(file, ec) == 0 && !ec) damage = "the file is empty";
         if (!damage) {
+            if (journalIsForeign(file)) {
+                const fs::path wal = withSuffix(file, "-wal");
+                const fs::path target = freeName(wal.string() + ".orphan-" + timestamp());
+                renameOrThrow(wal, target, "journal of another copy of the store");
+                fs::remove(withSuffix(file, "-shm"), ec);
+                syncDir(file.parent_path());
+                log::warn("preference store journal " + wal.string() +
+                          " was written for another copy of the store (put back since?); moved it to " +
+                          target.string());
+            }
             db = openConnection(file);
             damage = checkIntegrity(db.db, file);
             if (!damage) damage = checkSchema(db.db, file);
@@ -329,12 +373,21 @@ std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& e
         }
         if (!damage) {
             exec(db.db, file, "PRAGMA journal_mode=WAL", "cannot set its journal mode");
-            exec(db.db, file, "PRAGMA synchronous=FULL", "cannot set its sync mode");
-            // The store is a few kilobytes: its journal is folded back after every save (see
-            // write), and this caps what a checkpoint that could not finish leaves behind.
+            // A commit is written to the journal, not synced: it survives the process being
+            // killed, and the flusher (prefs_flusher.h) syncs it soon after. Checkpoints
+            // sync the journal first and the file after, so a power cut never damages it.
+            exec(db.db, file, "PRAGMA synchronous=NORMAL", "cannot set its sync mode");
+            // Only the flusher and the close fold the journal back: a save never waits for
+            // a checkpoint. The limit trims the journal when it starts over.
+            sqlite3_wal_autocheckpoint(db.db, 0);
             exec(db.db, file, "PRAGMA journal_size_limit=65536", "cannot set its journal limit");
             sqlite3_db_config(db.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             std::unique_ptr<PrefsFile> pf(new PrefsFile(db.release(), file));
+            // A journal left by a run that was killed is folded in now, so that this run's
+            // journal starts empty against the contents the stamp names.
+            unstamp(file);
+            if (sqlite3_wal_checkpoint_v2(pf->db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
+                stamp(file);
             return pf;
         }
 
@@ -365,9 +418,28 @@ PrefsFile::PrefsFile(sqlite3* db, fs::path file) : db_(db), file_(std::move(file
     }
 }
 
+void PrefsFile::unstamp(const fs::path& file) {
+    std::error_code ec;
+    if (fs::remove(stampPath(file), ec)) syncDir(file.parent_path());
+}
+
+void PrefsFile::stamp(const fs::path& file) {
+    const fs::path tmp = withSuffix(stampPath(file), ".new");
+    const std::string line = contentsId(file) + "\n";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;  // without a stamp the journal is trusted, as before
+    const bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (ok && ::rename(tmp.c_str(), stampPath(file).c_str()) == 0) syncDir(file.parent_path());
+}
+
 PrefsFile::~PrefsFile() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(erase_);
+    unstamp(file_);
+    // Folds the journal back into the file (syncing both) and empties it, so a closed store
+    // is one file on the disk; the close deletes the empty journal when it is the last.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_close_v2(db_);
 }
 
@@ -403,13 +475,7 @@ bool PrefsFile::write(const Prefs::Table& entries, const std::set<std::string, s
         ok = ok && run(upsert_);
     }
     if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (ok) {
-        // Fold the journal back into the file and empty it, so a save never leaves the disk
-        // fuller than the store itself. The save is already durable; a checkpoint that fails
-        // (a full disk) is tried again after the next save.
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        return true;
-    }
+    if (ok) return true;
 
     error = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

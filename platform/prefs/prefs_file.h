@@ -30,6 +30,11 @@ public:
     bool write(const Prefs::Table& entries, const std::set<std::string, std::less<>>& changed, bool clearAll,
                std::string& error);
 
+    // The stamp that binds the journal to the file's present contents (see prefs_file.cpp):
+    // removed before anything folds the journal into the file, written again after.
+    static void unstamp(const std::filesystem::path& file);
+    static void stamp(const std::filesystem::path& file);
+
 private:
     PrefsFile(sqlite3* db, std::filesystem::path file);
     sqlite3* db_;

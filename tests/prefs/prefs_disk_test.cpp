@@ -26,17 +26,27 @@ std::uintmax_t sizeOr0(const fs::path& p) {
 }
 
 TEST(PrefsDisk, TheJournalStaysSmallOverManySaves) {
+    // The journal is folded back by a flush once it has passed the limit, and starts over
+    // at the next save; here a flush follows every fifth save, as the flushing thread would.
     TempDir dir;
+    const auto saved = Prefs::durability();
+    Prefs::setDurability({std::chrono::milliseconds(0), 16u * 1024});
     auto p = Prefs::openFile(dir.path());
+    Prefs::setDurability(saved);
     std::uintmax_t largest = 0;
     for (int i = 0; i < 400; ++i) {
         p->setInt("coins", i);
         p->setString("note" + std::to_string(i % 7), std::string(300, static_cast<char>('a' + i % 26)));
         ASSERT_TRUE(p->save());
+        if (i % 5 == 4) {
+            ASSERT_TRUE(p->flush());
+        }
         largest = std::max(largest, sizeOr0(dir / "prefs.sqlite-wal"));
     }
     EXPECT_LE(largest, 64u * 1024) << "the journal grew to " << largest << " bytes";
     EXPECT_LE(sizeOr0(dir / "prefs.sqlite"), 64u * 1024);
+    p.reset();
+    EXPECT_FALSE(fs::exists(dir / "prefs.sqlite-wal")) << "a closed store is one file";
 }
 
 TEST(PrefsDisk, AFailedSaveIsReportedOnceKeptAndWrittenWhenSpaceComesBack) {
@@ -83,14 +93,18 @@ TEST(PrefsDisk, AFailedSaveIsReportedOnceKeptAndWrittenWhenSpaceComesBack) {
 
 TEST(PrefsDisk, ARestoredBackupIsNotUndoneByTheJournalOfTheRunAfterIt) {
     // A player copies the store aside, plays on, and the game is killed; putting the copy
-    // back must give the copy, not what the journal of the later run held.
+    // back must give the copy, not what the journal of the later run held. While the game
+    // runs the store is the file and its journal, so the copy is taken between two runs.
     TempDir dir;
+    {
+        auto p = Prefs::openFile(dir.path());
+        p->setInt("coins", 5);
+        ASSERT_TRUE(p->save());
+    }
+    fs::copy_file(dir / "prefs.sqlite", dir / "backup.sqlite");
     const pid_t pid = fork();
     if (pid == 0) {
         auto p = Prefs::openFile(dir.path());
-        p->setInt("coins", 5);
-        if (!p->save()) _exit(1);
-        fs::copy_file(dir / "prefs.sqlite", dir / "backup.sqlite");
         p->setInt("coins", 9);
         if (!p->save()) _exit(1);
         _exit(0);  // killed: no close
