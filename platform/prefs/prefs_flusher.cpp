@@ -99,8 +99,7 @@ std::string PrefsFlusher::flushNow() {
         if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK &&
             sqlite3_errcode(db) != SQLITE_BUSY)
             failed = "cannot fold the journal back into " + file_.string() + ": " + sqlite3_errmsg(db);
-        else
-            PrefsFile::stamp(file_);
+        else PrefsFile::stamp(file_);
     } else {
         failed = "cannot open " + file_.string() + " to fold its journal back";
     }

@@ -14,8 +14,8 @@
 // with a full checkpoint (PrefsFile's destructor).
 #pragma once
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>

@@ -42,8 +42,8 @@ void applyOp(std::string& image, const Op& op) {
 // What the disk holds at one cut and what the game knew then.
 struct Cut {
     std::map<std::string, FileState> files;
-    int flushed = 0;              // the balance at the last flush that returned
-    std::set<int> possible;       // balances saved so far and the one being saved
+    int flushed = 0;         // the balance at the last flush that returned
+    std::set<int> possible;  // balances saved so far and the one being saved
 };
 
 struct Disk {
@@ -73,7 +73,9 @@ int shimClose(sqlite3_file* f) {
     reinterpret_cast<ShimFile*>(f)->name.~basic_string();
     return rc;
 }
-int shimRead(sqlite3_file* f, void* p, int n, sqlite3_int64 off) { return realOf(f)->pMethods->xRead(realOf(f), p, n, off); }
+int shimRead(sqlite3_file* f, void* p, int n, sqlite3_int64 off) {
+    return realOf(f)->pMethods->xRead(realOf(f), p, n, off);
+}
 int shimWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
     if (FileState* st = tracked(f)) {
         Cut cut = g_disk.now;
@@ -105,15 +107,17 @@ int shimCaps(sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristi
 int shimShmMap(sqlite3_file* f, int i, int sz, int ext, void volatile** p) {
     return realOf(f)->pMethods->xShmMap(realOf(f), i, sz, ext, p);
 }
-int shimShmLock(sqlite3_file* f, int off, int n, int flags) { return realOf(f)->pMethods->xShmLock(realOf(f), off, n, flags); }
+int shimShmLock(sqlite3_file* f, int off, int n, int flags) {
+    return realOf(f)->pMethods->xShmLock(realOf(f), off, n, flags);
+}
 void shimShmBarrier(sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); }
 int shimShmUnmap(sqlite3_file* f, int del) { return realOf(f)->pMethods->xShmUnmap(realOf(f), del); }
 
 // Version 2: no memory-mapped reads or writes, so every byte written passes xWrite.
-const sqlite3_io_methods kShimMethods = {2,           shimClose,     shimRead,      shimWrite,     shimTruncate,
-                                         shimSync,    shimFileSize,  shimLock,      shimUnlock,    shimCheckLock,
-                                         shimControl, shimSector,    shimCaps,      shimShmMap,    shimShmLock,
-                                         shimShmBarrier, shimShmUnmap, nullptr,     nullptr};
+const sqlite3_io_methods kShimMethods = {
+    2,           shimClose,      shimRead,      shimWrite,   shimTruncate, shimSync, shimFileSize,
+    shimLock,    shimUnlock,     shimCheckLock, shimControl, shimSector,   shimCaps, shimShmMap,
+    shimShmLock, shimShmBarrier, shimShmUnmap,  nullptr,     nullptr};
 
 int shimOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     auto* s = reinterpret_cast<ShimFile*>(f);
