@@ -319,6 +319,49 @@ TEST_F(BrokenLevel, AnArenaInsideATemplateIsCheckedWhereTheLevelPlacesIt) {
     EXPECT_NE(problems.find("lists no arenas"), std::string::npos) << problems;
 }
 
+TEST_F(BrokenLevel, OneCheckerOverManyFilesReportsWhatEachFileAloneWould) {
+    // `validate` keeps one checker for the whole run, so the templates it parsed for one file
+    // serve the next: what a file is told must not depend on the files checked before it.
+    const std::string withArenas =
+        std::string(R"({"name": "Level", "children": [{)") + kRoute +
+        R"(, "id": "route", "children": [{"name": "P0", "components": [{"type": "ControlPoint"}, {"type": "MovingArena", "id": "a0"}]}]},
+        {"template": "templates/level/Player", "overrides": {"MovingController": {"Objectives": [{"ref": "a0"}]}}}]})";
+    const std::string noArenas =
+        std::string(R"({"name": "Level", "children": [{)") + kRoute +
+        R"(, "children": [{"name": "P0", "components": [{"type": "ControlPoint"}, {"type": "MovingArena"}]}]},
+        {"template": "templates/level/Player"}]})";
+    const std::vector<std::string> files = {
+        write("Good.json", withArenas),
+        write("Bare.json", noArenas),
+        write("Good2.json", withArenas),
+        write("BadJson.json", R"({"children": [)"),
+        write("Stray.json",
+              R"({"name": "Level", "children": [{"name": "Stop", "components": [{"type": "MovingArena"}]}]})"),
+        write("Bare2.json", noArenas),
+        puff::data::assetFile("templates/level/Player"),
+        levelFile(1).string(),
+    };
+    levelgen::LevelRuleChecker shared;
+    for (const std::string& f : files) {
+        std::vector<std::string> together, alone;
+        const bool ok = shared.check(f, together);
+        EXPECT_EQ(ok, levelgen::checkLevelRules(f, alone)) << f;
+        EXPECT_EQ(together, alone) << f;
+        for (const std::string& p : together) EXPECT_NE(p.find(f), std::string::npos) << p;
+    }
+    std::vector<std::string> bare;
+    EXPECT_FALSE(shared.check(files[5], bare));
+    ASSERT_FALSE(bare.empty());
+    EXPECT_NE(bare[0].find("lists no arenas"), std::string::npos) << bare[0];
+    // A second pass over the same files reads nothing again.
+    const std::size_t read = shared.templatesRead();
+    for (const std::string& f : files) {
+        std::vector<std::string> again;
+        (void)shared.check(f, again);
+    }
+    EXPECT_EQ(shared.templatesRead(), read);
+}
+
 // ------------------------------------------------------------------------------ the description
 
 TEST_F(BrokenLevel, ABadDescriptionIsRefusedWithTheFileAndTheJsonPath) {
