@@ -1,6 +1,7 @@
 #include "platform/prefs/prefs.h"
 
 #include <cstring>
+#include <limits>
 
 #include "platform/core/log.h"
 #include "platform/prefs/data_dir.h"
@@ -40,13 +41,17 @@ Prefs::~Prefs() {
     if (file_ && hasUnsavedChanges()) save();
 }
 
-std::unique_ptr<Prefs> Prefs::openFile(const std::filesystem::path& dataDir) {
+std::unique_ptr<Prefs> Prefs::openFile(const std::filesystem::path& dataDir) { return openStore(dataDir, true); }
+
+std::unique_ptr<Prefs> Prefs::openStore(const std::filesystem::path& dataDir, bool owner) {
     prepareDataDir(dataDir);
     std::unique_ptr<Prefs> p(new Prefs());
     p->path_ = dataDir / kFileName;
-    p->file_ = PrefsFile::open(p->path_, p->table_);
+    p->file_ = PrefsFile::open(p->path_, p->table_, owner);
     const Durability d = durabilitySetting();
-    p->flusher_ = std::make_unique<PrefsFlusher>(p->path_, d.flushDelay, d.checkpointBytes);
+    // One that only looks never folds the journal back (see PrefsFile::open).
+    p->flusher_ = std::make_unique<PrefsFlusher>(
+        p->path_, d.flushDelay, owner ? d.checkpointBytes : std::numeric_limits<std::uintmax_t>::max());
     return p;
 }
 
@@ -60,7 +65,7 @@ Prefs& Prefs::open(const std::filesystem::path& dataDir, bool exclusive) {
         prepareDataDir(dataDir);
         lock = std::make_unique<DataDirLock>(dataDir);  // before the file: no creation race
     }
-    auto p = openFile(dataDir);
+    auto p = openStore(dataDir, exclusive);
     p->lock_ = std::move(lock);
     close();
     bound() = std::move(p);

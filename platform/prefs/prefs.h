@@ -125,6 +125,7 @@ public:
 
 private:
     Prefs();
+    static std::unique_ptr<Prefs> openStore(const std::filesystem::path& dataDir, bool owner);
     void put(std::string_view key, Value value);
 
     Table table_;

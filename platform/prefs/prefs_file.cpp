@@ -337,7 +337,7 @@ std::optional<std::string> load(sqlite3* db, const fs::path& file, Prefs::Table&
 
 }  // namespace
 
-std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& entries) {
+std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& entries, bool owner) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         entries.clear();
         std::error_code ec;
@@ -356,7 +356,7 @@ std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& e
         // The store is created whole, so an empty file was truncated by something else.
         if (fs::file_size(file, ec) == 0 && !ec) damage = "the file is empty";
         if (!damage) {
-            if (journalIsForeign(file)) {
+            if (owner && journalIsForeign(file)) {
                 const fs::path wal = withSuffix(file, "-wal");
                 const fs::path target = freeName(wal.string() + ".orphan-" + timestamp());
                 renameOrThrow(wal, target, "journal of another copy of the store");
@@ -381,8 +381,10 @@ std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& e
             // a checkpoint. The limit trims the journal when it starts over.
             sqlite3_wal_autocheckpoint(db.db, 0);
             exec(db.db, file, "PRAGMA journal_size_limit=65536", "cannot set its journal limit");
+            // One that only looks closes without folding the journal back (see the header).
+            if (!owner) return std::unique_ptr<PrefsFile>(new PrefsFile(db.release(), file, false));
             sqlite3_db_config(db.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-            std::unique_ptr<PrefsFile> pf(new PrefsFile(db.release(), file));
+            std::unique_ptr<PrefsFile> pf(new PrefsFile(db.release(), file, true));
             // A journal left by a run that was killed is folded in now, so that this run's
             // journal starts empty against the contents the stamp names.
             unstamp(file);
@@ -403,7 +405,7 @@ std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& e
     throw PrefsError("cannot use preference store " + file.string());  // not reached
 }
 
-PrefsFile::PrefsFile(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {
+PrefsFile::PrefsFile(sqlite3* db, fs::path file, bool owner) : owner_(owner), db_(db), file_(std::move(file)) {
     const char* upsert =
         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -436,10 +438,13 @@ void PrefsFile::stamp(const fs::path& file) {
 PrefsFile::~PrefsFile() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(erase_);
-    unstamp(file_);
-    // Folds the journal back into the file (syncing both) and empties it, so a closed store
-    // is one file on the disk; the close deletes the empty journal when it is the last.
-    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (owner_) {
+        // Folds the journal back into the file (syncing both) and empties it, so a closed
+        // store is one file on the disk; the close deletes the empty journal when it is the
+        // last connection.
+        unstamp(file_);
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
 }
 

@@ -116,5 +116,43 @@ TEST(PrefsDisk, ARestoredBackupIsNotUndoneByTheJournalOfTheRunAfterIt) {
     EXPECT_EQ(Prefs::openFile(dir.path())->getInt("coins"), 5);
 }
 
+TEST(PrefsDisk, ALookBesideARunningGameChangesNothingOnDiskAndTheGamesJournalStillCounts) {
+    // `progress show` opens the store without its lock while a game may hold it: it reads
+    // the game's saves but must not fold the game's journal into the file or touch the
+    // stamp that binds the journal to the file, or a game killed later could lose them.
+    TempDir dir;
+    int toChild[2], toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto p = Prefs::openFile(dir.path());
+        p->setInt("coins", 5);
+        char c = 0;
+        if (!p->save() || write(toParent[1], &c, 1) != 1 || read(toChild[0], &c, 1) != 1) _exit(1);
+        p->setInt("coins", 9);
+        if (!p->save()) _exit(1);
+        _exit(0);  // killed: no close
+    }
+    char c = 0;
+    ASSERT_EQ(read(toParent[0], &c, 1), 1);
+    const std::string fileBefore = test::readBytes(dir / "prefs.sqlite");
+    const std::string stampBefore = test::readBytes(dir / "prefs.sqlite-run");
+    {
+        Prefs& look = Prefs::open(dir.path(), false);
+        EXPECT_EQ(look.getInt("coins"), 5);
+        Prefs::close();
+    }
+    EXPECT_EQ(test::readBytes(dir / "prefs.sqlite"), fileBefore);
+    EXPECT_EQ(test::readBytes(dir / "prefs.sqlite-run"), stampBefore);
+    EXPECT_FALSE(stampBefore.empty());
+    ASSERT_EQ(write(toChild[1], &c, 1), 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Prefs::openFile(dir.path())->getInt("coins"), 9);
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+}
+
 }  // namespace
 }  // namespace puff
