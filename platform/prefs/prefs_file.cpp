@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -104,35 +105,45 @@ void moveOrphans(const fs::path& file) {
 }
 
 // The stamp beside the store (prefs.sqlite-run) names the file this run's journal was
-// written against (device, inode, size and status-change time, which only the store's own
-// checkpoints change while it runs): a journal found at start-up is replayed only into that
-// file. A player who put a copy of the store back after the game was killed would otherwise
-// get the journal of the later run applied to the copy. No stamp (a clean close, a store
-// of an older version, or a checkpoint in progress) means the journal belongs to the file,
-// as SQLite assumes.
+// written against, by its size and modification time, which only the store's own
+// checkpoints change while it runs (each re-stamps): a journal found at start-up is replayed
+// only into that file. A player who put a copy of the store back after the game was killed
+// would otherwise get the journal of the later run applied to the copy. No stamp (a clean
+// close, a store of an older version, a checkpoint in progress) means the journal belongs
+// to the file, as SQLite assumes. A file whose time has lost its fraction of a second
+// (FAT keeps two seconds) matches a stamp within 2 s of it.
 fs::path stampPath(const fs::path& file) { return withSuffix(file, "-run"); }
 
-std::string contentsId(const fs::path& file) {
+struct FileId {
+    long long size = -1;
+    long long sec = 0, nsec = 0;  // modification time
+};
+
+FileId idOf(const fs::path& file) {
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return "none";
-    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
-           std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+    if (::stat(file.c_str(), &st) != 0) return {};
+    return {static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+            static_cast<long long>(st.st_mtim.tv_nsec)};
 }
 
-std::string readStamp(const fs::path& file) {
+std::optional<FileId> readStamp(const fs::path& file) {
     std::ifstream in(stampPath(file));
-    std::string line;
-    std::getline(in, line);
-    return line;
+    FileId id;
+    if (!(in >> id.size >> id.sec >> id.nsec)) return std::nullopt;
+    return id;
 }
 
-// A journal that holds frames but was written against other contents of the file.
+// A journal that holds frames but was written against another file than this one.
 bool journalIsForeign(const fs::path& file) {
     std::error_code ec;
     const auto walSize = fs::file_size(withSuffix(file, "-wal"), ec);
     if (ec || walSize <= 32) return false;  // no frames to replay
-    const std::string stamp = readStamp(file);
-    return !stamp.empty() && stamp != contentsId(file);
+    const std::optional<FileId> stamped = readStamp(file);
+    if (!stamped) return false;
+    const FileId now = idOf(file);
+    if (now.size != stamped->size) return true;
+    if (now.sec == stamped->sec && now.nsec == stamped->nsec) return false;
+    return !(now.nsec == 0 && std::llabs(now.sec - stamped->sec) <= 2);
 }
 
 // Owns one connection; closing it without a checkpoint while NO_CKPT_ON_CLOSE is set.
@@ -426,8 +437,17 @@ void PrefsFile::unstamp(const fs::path& file) {
 }
 
 void PrefsFile::stamp(const fs::path& file) {
+    // The file's size and time on the disk first (a sync of its data alone may leave them
+    // behind), so that a power cut cannot leave the stamp newer than the file.
+    const int dbFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (dbFd < 0) return;
+    const bool synced = ::fsync(dbFd) == 0;
+    ::close(dbFd);
+    if (!synced) return;
+    const FileId id = idOf(file);
     const fs::path tmp = withSuffix(stampPath(file), ".new");
-    const std::string line = contentsId(file) + "\n";
+    const std::string line =
+        std::to_string(id.size) + " " + std::to_string(id.sec) + " " + std::to_string(id.nsec) + "\n";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;  // without a stamp the journal is trusted, as before
     const bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;

@@ -113,6 +113,8 @@ TEST(PrefsDisk, ARestoredBackupIsNotUndoneByTheJournalOfTheRunAfterIt) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     fs::copy_file(dir / "backup.sqlite", dir / "prefs.sqlite", fs::copy_options::overwrite_existing);
+    // Put back a while later, as a player would (the file's time tells the copy apart).
+    fs::last_write_time(dir / "prefs.sqlite", fs::last_write_time(dir / "prefs.sqlite") + std::chrono::seconds(30));
     EXPECT_EQ(Prefs::openFile(dir.path())->getInt("coins"), 5);
 }
 
