@@ -177,8 +177,7 @@ void StandInAds::deliver(Request& r) {
     write(e);
     // Before the game hears of it: what the result sets off comes after it in the trace. An
     // interstitial held back by the frequency cap was never on screen.
-    if (isAd(r.kind) && r.result == "capped")
-        PUFF_TRACE("adCapped", {"placement", r.placement});
+    if (isAd(r.kind) && r.result == "capped") PUFF_TRACE("adCapped", {"placement", r.placement});
     else if (isAd(r.kind))
         PUFF_TRACE("adShown", {"kind", e.kind}, {"placement", r.placement}, {"result", r.result.value_or("")});
     if (r.rewarded) r.rewarded(r.watched);

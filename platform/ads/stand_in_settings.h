@@ -34,8 +34,8 @@ struct StandInSettings {
 };
 
 // Reads the JSON object `text` over `out` (keys: policy, windowed, adSeconds, autoResolve,
-// rateUsWaitsForAnswer, interstitialCapSeconds, bannerHeight, privacyJurisdiction, consentType; all optional). On a problem returns false
-// with `error` naming `source`, the key and what was expected, and leaves `out` unchanged.
+// rateUsWaitsForAnswer, interstitialCapSeconds, bannerHeight, privacyJurisdiction, consentType; all optional). On a
+// problem returns false with `error` naming `source`, the key and what was expected, and leaves `out` unchanged.
 [[nodiscard]] bool readStandInSettings(std::string_view text, std::string_view source, StandInSettings& out,
                                        std::string& error);
 

@@ -36,11 +36,11 @@ TEST(StandInSettings, RefusesBadValuesNamingFileAndKey) {
         const char* json;
         const char* key;
     };
-    for (const Case& c : {Case{R"({"policy":"sometimes"})", "policy"}, Case{R"({"adSeconds":-1})", "adSeconds"},
-                          Case{R"({"adSeconds":"2"})", "adSeconds"},
-                          Case{R"({"interstitialCapSeconds":-5})", "interstitialCapSeconds"}, Case{R"({"windowed":1})", "windowed"},
-                          Case{R"({"bannerHeight":null})", "bannerHeight"}, Case{R"({"adsSeconds":2})", "adsSeconds"},
-                          Case{R"({"policy":"none","consentType":3})", "consentType"}}) {
+    for (const Case& c :
+         {Case{R"({"policy":"sometimes"})", "policy"}, Case{R"({"adSeconds":-1})", "adSeconds"},
+          Case{R"({"adSeconds":"2"})", "adSeconds"}, Case{R"({"interstitialCapSeconds":-5})", "interstitialCapSeconds"},
+          Case{R"({"windowed":1})", "windowed"}, Case{R"({"bannerHeight":null})", "bannerHeight"},
+          Case{R"({"adsSeconds":2})", "adsSeconds"}, Case{R"({"policy":"none","consentType":3})", "consentType"}}) {
         StandInSettings s;
         std::string error;
         EXPECT_FALSE(readStandInSettings(c.json, "assets/settings.json", s, error)) << c.json;

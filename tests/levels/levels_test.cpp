@@ -66,9 +66,10 @@ protected:
         std::string id;
         std::vector<std::string> enemies;
         bool win = false, target = false, hostage = false, awake = true;
-        bool routePiece = false;  // a piggy bank, a boat or a fork
-        std::string wakes;        // the crowd this arena wakes when cleared
-        int expected = 0;         // the generator's estimate for a steady player
+        bool routePiece = false;       // a piggy bank, a boat or a fork
+        std::string wakes;             // the crowd this arena wakes when cleared
+        bool waitsForNothing = false;  // a start stop: no objectives at all
+        int expected = 0;              // the generator's estimate for a steady player
     };
     static std::vector<Arena> arenas(const json& l) {
         std::map<std::string, json> byId;  // every object or component with an id
@@ -97,6 +98,7 @@ protected:
                     else a.enemies.push_back(t);
                 }
                 if (fields.contains("NotDelayed")) a.wakes = fields["NotDelayed"][0]["target"];
+                a.waitsForNothing = fields["Objectives"].empty();
                 out.push_back(a);
             }
         }
@@ -145,12 +147,17 @@ TEST_F(Levels, EachRunStartsAtAnArenaAndEndsAtTheFinish) {
         const auto a = arenas(level(n));
         ASSERT_GE(a.size(), 2u) << "level " << n;
         EXPECT_TRUE(a.back().win) << "level " << n << ": the last arena holds the finish";
+        // A level may start at a stop that waits for nothing, so that the first press only
+        // starts the ride; a target board is never the first stop, or that press would clear it.
+        const std::size_t first = a[0].waitsForNothing ? 1 : 0;
+        EXPECT_FALSE(a[0].target) << "level " << n << ": the first press would clear the board";
         for (std::size_t i = 0; i + 1 < a.size(); ++i) {
             EXPECT_FALSE(a[i].win) << "level " << n << " arena " << i;
-            EXPECT_TRUE(!a[i].enemies.empty() || a[i].target || a[i].routePiece)
+            EXPECT_TRUE(!a[i].enemies.empty() || a[i].target || a[i].routePiece || (i == 0 && first == 1))
                 << "level " << n << " arena " << i << " waits for nothing";
+            if (i < first) continue;
             // Later crowds sleep until the arena before them is cleared.
-            EXPECT_EQ(a[i].awake, i == 0) << "level " << n << " arena " << i;
+            EXPECT_EQ(a[i].awake, i == first) << "level " << n << " arena " << i;
             if (i + 2 < a.size()) {
                 EXPECT_EQ(a[i].wakes, "crowd" + std::to_string(i + 1)) << "level " << n << " arena " << i;
             }
@@ -165,7 +172,7 @@ TEST_F(Levels, DifficultyRisesFromAnEasyFirstLevelToAHardThirtieth) {
         firstEnemies += static_cast<int>(a.enemies.size());
         for (auto& e : a.enemies) EXPECT_EQ(e, "templates/enemies/Walker") << "level 1 has slow enemies only";
     }
-    EXPECT_LE(first.size() - 1, 2u) << "one or two arenas before the finish";
+    EXPECT_LE(first.size() - 1 - (first[0].waitsForNothing ? 1 : 0), 2u) << "one or two arenas before the finish";
     EXPECT_LE(firstEnemies, 3);
 
     // Enemies per level and the steady player's expected loss, averaged over five levels.
