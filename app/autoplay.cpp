@@ -2,6 +2,7 @@
 #include "app/autoplay_powerups.h"
 #include "app/autoplay_results.h"
 #include "app/autoplay_shop.h"
+#include "app/autoplay_skill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,8 +139,10 @@ struct Autoplay::Impl {
     puff::Ref<CharacterPartController> aimedAt;
     std::vector<Throw> throws;
     ResultsBot results;  // the rate-us window and the leaderboard
+    BotSkill skill;
 
-    Impl(puff::Engine& e, AutoplayConfig c) : engine(e), config(c), rng(c.seed ^ 0x5DEECE66DULL) {}
+    Impl(puff::Engine& e, AutoplayConfig c)
+        : engine(e), config(c), rng(c.seed ^ 0x5DEECE66DULL), skill(c.skill, c.seed) {}
 
     static double now() { return puff::Time::realtime(); }
 
@@ -208,7 +211,10 @@ struct Autoplay::Impl {
                 if ((started && leftTheHand()) || held > 1.5) lift(input);
                 break;
             case Hold::Throw:
-                if (leftTheHand() || held > 1.0) lift(input);
+                if (leftTheHand() || held > 1.0) {
+                    lift(input);
+                    readyAt = std::max(readyAt, now() + skill.pause());
+                }
                 break;
             case Hold::None: break;
         }
@@ -325,6 +331,7 @@ struct Autoplay::Impl {
         ShootController* shooter = ShootController::Instance.get();
         inHand = shooter ? shooter->CurentBullet : puff::Ref<Bulet>();
         aimedAt = shot.part;
+        if (shot.part) at = humanAim(at);
         press(input, at, Hold::Start);
     }
 
@@ -334,7 +341,7 @@ struct Autoplay::Impl {
         MovingArena& arena = *mover->ActualArena;
         if (&arena != lastArena.get()) {
             lastArena = &arena;
-            readyAt = now() + rng.range(0.15, 0.4);
+            readyAt = now() + rng.range(0.15, 0.4) + skill.reaction();
             return;
         }
         // A bot holding its fire still fills the finish target, or a revived run could not end.
@@ -345,7 +352,11 @@ struct Autoplay::Impl {
         if (!chooseShot(arena, shot)) return;
         inHand = shooter->CurentBullet;
         aimedAt = shot.part;
-        press(input, shot.pixel, Hold::Throw);
+        press(input, humanAim(shot.pixel), Hold::Throw);
+    }
+
+    Vec2 humanAim(Vec2 meant) {
+        return skill.aim(meant, puff::Camera::screenSize(), [this](Vec2 p) { return !overUi(p); });
     }
 
     // ---------------------------------------------------------------- aiming
