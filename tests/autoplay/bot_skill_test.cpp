@@ -87,8 +87,8 @@ protected:
         const fs::path data = dir / name, trace = dir / (name + ".jsonl");
         const auto r = puff::test::runCommand("'" + std::string(PUFFSHOT_EXECUTABLE) +
                                               "' --headless --autoplay --level 3 --levels 1 --ads none --seed 2 " +
-                                              flags + " --data-dir '" + data.string() + "' --trace '" +
-                                              trace.string() + "' --log-level off 2>/dev/null");
+                                              flags + " --data-dir '" + data.string() + "' --trace '" + trace.string() +
+                                              "' --log-level off 2>/dev/null");
         Played p;
         p.code = r.code;
         const auto lines = puff::test::nonEmptyLines(r.out);

@@ -40,11 +40,19 @@ TEST(BalanceTable, SumsWinsAndMeansOverWonRunsAndFlagsALevelMuchHarderThanTheNex
     const std::vector<double> skills = {0.3, 1.0};
     std::vector<BalanceRun> runs = {
         // level 2 at 0.3: one win in four (the lost runs' time and coins count for nothing)
-        {2, 0.3, 1, true, 40, 20},  {2, 0.3, 2, false, 10, 5},  {2, 0.3, 3, false, 12, 5}, {2, 0.3, 4, false, 9, 0},
-        {2, 1.0, 1, true, 30, 22},  {2, 1.0, 2, true, 34, 26},
+        {2, 0.3, 1, true, 40, 20},
+        {2, 0.3, 2, false, 10, 5},
+        {2, 0.3, 3, false, 12, 5},
+        {2, 0.3, 4, false, 9, 0},
+        {2, 1.0, 1, true, 30, 22},
+        {2, 1.0, 2, true, 34, 26},
         // level 1 at 0.3: every run won; level 3 too, so level 2 stands out
-        {1, 0.3, 1, true, 20, 10},  {1, 0.3, 2, true, 24, 10},  {3, 0.3, 1, true, 50, 30}, {3, 0.3, 2, true, 54, 34},
-        {1, 1.0, 1, true, 18, 10},  {3, 1.0, 1, true, 45, 30},
+        {1, 0.3, 1, true, 20, 10},
+        {1, 0.3, 2, true, 24, 10},
+        {3, 0.3, 1, true, 50, 30},
+        {3, 0.3, 2, true, 54, 34},
+        {1, 1.0, 1, true, 18, 10},
+        {3, 1.0, 1, true, 45, 30},
         {3, 0.6, 1, false, 1, 1},  // a skill not asked for is left out
     };
     const balance::Table t = balance::summarise(runs, skills);

@@ -3,8 +3,8 @@
 // folder, several at a time, and writes the table of win rates, time and coins per level.
 //   balance [--levels 1-30] [--skills 0.3,0.6,1] [--seeds 10] [--jobs 3] [--ads none]
 //           [--puffshot build/puffshot] [--out docs/balance.md]
-#include <CLI/CLI.hpp>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <atomic>
 #include <chrono>

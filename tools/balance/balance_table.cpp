@@ -34,9 +34,9 @@ Table summarise(const std::vector<Run>& runs, const std::vector<double>& skills)
     t.cells.assign(t.levels.size(), std::vector<Cell>(skills.size()));
     for (const Run& r : runs) {
         const auto li = std::find(t.levels.begin(), t.levels.end(), r.level) - t.levels.begin();
-        const auto si = std::find_if(skills.begin(), skills.end(),
-                                     [&](double s) { return std::abs(s - r.skill) < 1e-9; }) -
-                        skills.begin();
+        const auto si =
+            std::find_if(skills.begin(), skills.end(), [&](double s) { return std::abs(s - r.skill) < 1e-9; }) -
+            skills.begin();
         if (si == static_cast<long>(skills.size())) continue;  // a skill not asked for
         Cell& c = t.cells[li][si];
         ++c.runs;
