@@ -1,7 +1,9 @@
 #include "app/autoplay.h"
 #include "app/autoplay_powerups.h"
+#include "app/autoplay_props.h"
 #include "app/autoplay_results.h"
 #include "app/autoplay_shop.h"
+#include "app/autoplay_skill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyPartController.h"
 #include "game/enemies/EnemyPartControllerTnt.h"
+#include "game/powerups/PowerUpKind.h"
 #include "game/route/MovingArena.h"
 #include "game/route/MovingController.h"
 #include "game/route/SaveMeDamage.h"
@@ -55,6 +58,8 @@ constexpr double kLandingDelay = 1.15;
 constexpr float kHostageMargin = 0.9f;
 // Nearer than this to the hand a syringe often glances off the body before it finds a part.
 constexpr float kPointBlank = 1.7f;
+// Seconds before the first enemy can strike that leave time for a prop.
+constexpr float kCalm = 2.5f;
 
 bool activeIn(const puff::Ref<puff::SceneObject>& o) { return o && o->activeInHierarchy(); }
 
@@ -112,6 +117,7 @@ struct Autoplay::Impl {
     struct Shot {
         Vec2 pixel{0};
         puff::Ref<CharacterPartController> part;
+        PropsBot::Aim prop;  // a prop's, when it goes at one
     };
 
     puff::Engine& engine;
@@ -138,8 +144,11 @@ struct Autoplay::Impl {
     puff::Ref<CharacterPartController> aimedAt;
     std::vector<Throw> throws;
     ResultsBot results;  // the rate-us window and the leaderboard
+    BotSkill skill;
+    PropsBot props;  // balloons, shields and charges (autoplay_props.h)
 
-    Impl(puff::Engine& e, AutoplayConfig c) : engine(e), config(c), rng(c.seed ^ 0x5DEECE66DULL) {}
+    Impl(puff::Engine& e, AutoplayConfig c)
+        : engine(e), config(c), rng(c.seed ^ 0x5DEECE66DULL), skill(c.skill, c.seed) {}
 
     static double now() { return puff::Time::realtime(); }
 
@@ -208,7 +217,10 @@ struct Autoplay::Impl {
                 if ((started && leftTheHand()) || held > 1.5) lift(input);
                 break;
             case Hold::Throw:
-                if (leftTheHand() || held > 1.0) lift(input);
+                if (leftTheHand() || held > 1.0) {
+                    lift(input);
+                    readyAt = std::max(readyAt, now() + skill.pause());
+                }
                 break;
             case Hold::None: break;
         }
@@ -325,6 +337,7 @@ struct Autoplay::Impl {
         ShootController* shooter = ShootController::Instance.get();
         inHand = shooter ? shooter->CurentBullet : puff::Ref<Bulet>();
         aimedAt = shot.part;
+        if (shot.part) at = humanAim(at);
         press(input, at, Hold::Start);
     }
 
@@ -334,7 +347,7 @@ struct Autoplay::Impl {
         MovingArena& arena = *mover->ActualArena;
         if (&arena != lastArena.get()) {
             lastArena = &arena;
-            readyAt = now() + rng.range(0.15, 0.4);
+            readyAt = now() + rng.range(0.15, 0.4) + skill.reaction();
             return;
         }
         // A bot holding its fire still fills the finish target, or a revived run could not end.
@@ -345,7 +358,12 @@ struct Autoplay::Impl {
         if (!chooseShot(arena, shot)) return;
         inHand = shooter->CurentBullet;
         aimedAt = shot.part;
-        press(input, shot.pixel, Hold::Throw);
+        props.thrown(shot.prop, now());
+        press(input, humanAim(shot.pixel), Hold::Throw);
+    }
+
+    Vec2 humanAim(Vec2 meant) {
+        return skill.aim(meant, puff::Camera::screenSize(), [this](Vec2 p) { return !overUi(p); });
     }
 
     // ---------------------------------------------------------------- aiming
@@ -480,6 +498,20 @@ struct Autoplay::Impl {
                          [](const Target& a, const Target& b) { return a.untilInReach < b.untilInReach; });
         // A blast goes where it reaches the most enemies.
         if (const float r = blastInHand(shooter); r > 0) rankForBlast(targets, r, [](Target& t) { return t.enemy; });
+        // A plain syringe may set off a charge among them instead (power-ups go at enemies).
+        const bool plain = shooter && shooter->CurentBullet && !PowerUpKindOf(shooter->CurentBullet->object());
+        const PropsBot::Aimable aimable = [&](const Vec3& p, Vec2& pixel) {
+            return onScreen(p, *cam, pixel) && clearOfHostages(hand, p);
+        };
+        std::vector<PropsBot::Foe> foes;
+        for (const Target& t : targets) foes.push_back({t.enemy, t.options.empty() ? 1 : t.options.front().hits});
+        // With time to spare before anyone can strike, a balloon or a shield in view first.
+        const bool calm = targets.empty() || targets.front().untilInReach > kCalm;
+        if (plain && (props.blastShot(foes, me, damage, *cam, aimable, out.prop) ||
+                      (calm && props.idleShot(me, *cam, aimable, out.prop)))) {
+            out.pixel = out.prop.pixel;
+            return true;
+        }
 
         // First a part that kills, in plain view and not at point-blank range (such throws
         // tend to glance off the body); then point-blank; then any part of a live enemy.
@@ -505,7 +537,7 @@ struct Autoplay::Impl {
                                        !other || !other->IsAlive()) {
                                 continue;
                             }
-                            out = {pixel, under->chars};
+                            out = {pixel, under->chars, {}};
                             return true;
                         }
                     }
@@ -513,7 +545,7 @@ struct Autoplay::Impl {
         for (const Vec3& aim : routeAims(arena)) {
             Vec2 pixel;
             if (onScreen(aim, *cam, pixel) && clearOfHostages(hand, aim)) {
-                out = {pixel, {}};
+                out = {pixel, {}, {}};
                 return true;
             }
         }
@@ -524,9 +556,14 @@ struct Autoplay::Impl {
             const Vec3 aim = s->GetPosition() + Vec3(0, 1.5f, 0);
             Vec2 pixel;
             if (onScreen(aim, *cam, pixel) && clearOfHostages(hand, aim)) {
-                out = {pixel, {}};
+                out = {pixel, {}, {}};
                 return true;
             }
+        }
+        // Nothing else wants a syringe: a balloon, a shield or a charge in view.
+        if (plain && props.idleShot(me, *cam, aimable, out.prop)) {
+            out.pixel = out.prop.pixel;
+            return true;
         }
         return false;
     }

@@ -25,6 +25,8 @@ struct AutoplayConfig {
     // finish target, which a revived run needs to end.
     bool fire = true;
     bool shop = true;  // visits the shop before runs (see autoplay_shop.h)
+    // 0 to 1: a human's aim error and reaction time (autoplay_skill.h); 1 plays perfectly.
+    double skill = 1.0;
 };
 
 struct AutoplayStats {
