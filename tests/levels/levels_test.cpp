@@ -215,6 +215,64 @@ TEST_F(Levels, SomeLevelsAskForAThrowAtATargetOrToSpareACharacter) {
     EXPECT_GE(hostages, 10);
 }
 
+// Every piece the game has stands in some level, boss levels come every fifth with a lighter
+// level after each, and no arena shows an advertisement of its own.
+TEST_F(Levels, EveryPieceStandsInSomeLevelAndBossesComeEveryFifth) {
+    std::map<std::string, std::set<int>> where;  // component type or template -> levels
+    std::set<int> bosses;
+    int arenaAds = 0;
+    for (int n = 1; n <= 30; ++n) {
+        std::function<void(const json&)> walk = [&](const json& o) {
+            if (o.contains("template")) where[o["template"].get<std::string>()].insert(n);
+            for (auto& c : o.value("components", json::array())) {
+                const std::string type = c.value("type", "");
+                where[type].insert(n);
+                const json fields = c.value("fields", json::object());
+                if (type == "BossLevelData" && fields.value("IsBossLevel", false)) bosses.insert(n);
+                if (type == "MovingArena" && fields.value("EnableInterstitial", true)) ++arenaAds;
+            }
+            for (auto& ch : o.value("children", json::array())) walk(ch);
+        };
+        walk(level(n));
+    }
+    for (const char* piece : {"ChangeRoad",
+                              "SetToNeededRoadPoint",
+                              "RoadInformation",
+                              "templates/props/SpeedTrigger",
+                              "MultiplerBullet",
+                              "DamageCollision",
+                              "AddForceOnTriger",
+                              "FilbarInGameHelper",
+                              "FinishPlace",
+                              "PowerUpUIStarted",
+                              "ColorSchemeSetter",
+                              "SetTutorialEnemy",
+                              "SetTutorialSpecialObject",
+                              "templates/props/Boat",
+                              "templates/props/Balloon",
+                              "templates/props/Tnt",
+                              "templates/props/ArmorShield",
+                              "templates/props/PiggyBank",
+                              "templates/props/RiderTrigger",
+                              "templates/level/ShootTarget",
+                              "templates/level/Hostage",
+                              "templates/enemies/Boss"})
+        EXPECT_FALSE(where[piece].empty()) << piece << " stands in no level";
+    EXPECT_EQ(where["templates/level/FinishTarget"].size(), 30u) << "every level ends at the finish target";
+    EXPECT_EQ(bosses, (std::set<int>{5, 10, 15, 20, 25, 30}));
+    for (int b : bosses) {
+        EXPECT_TRUE(where["templates/enemies/Boss"].count(b)) << "boss level " << b << " has its boss";
+        if (b == 30) continue;
+        auto enemies = [&](int n) {
+            std::size_t count = 0;
+            for (auto& a : arenas(level(n))) count += a.enemies.size();
+            return count;
+        };
+        EXPECT_LT(enemies(b + 1), enemies(b)) << "level " << b + 1 << " is a rest after the boss";
+    }
+    EXPECT_EQ(arenaAds, 0) << "an interstitial follows the win, not every arena";
+}
+
 // ------------------------------------------------------------------------------ the steady player
 
 TEST(ExpectedDamage, CountsTheStrikesOfWhoeverArrivesBeforeItBursts) {
