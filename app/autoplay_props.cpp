@@ -65,15 +65,15 @@ bool PropsBot::aimAt(puff::Behaviour& prop, puff::Camera& cam, const Aimable& ai
         c->shape(shape);
         const Vec3 centre = c->transform().transformPoint(shape.center);
         const Vec3 up = cam.transform().rotation() * Vec3(0, 1, 0), right = cam.transform().rotation() * Vec3(1, 0, 0);
-        const float r = 0.25f * (shape.kind == puff::ShapeDesc::Kind::Box ? std::min(shape.size.x, shape.size.y)
-                                                                           : shape.radius);
+        const float r =
+            0.25f * (shape.kind == puff::ShapeDesc::Kind::Box ? std::min(shape.size.x, shape.size.y) : shape.radius);
         for (const Vec3& aim : {centre, centre + up * r, centre - up * r, centre + right * r, centre - right * r}) {
             Vec2 pixel;
             if (!aimable(aim, pixel)) continue;
             const puff::ViewRay ray = cam.screenPointToRay(Vec3(pixel, 0));
             puff::RayHit hit;
-            if (!puff::Physics::raycast(ray.origin, ray.direction, puff::kInfinity,
-                                        puff::Layers::mask({"NoCollision"}), &hit) ||
+            if (!puff::Physics::raycast(ray.origin, ray.direction, puff::kInfinity, puff::Layers::mask({"NoCollision"}),
+                                        &hit) ||
                 hit.collider != c)
                 continue;
             out = {pixel, puff::Ref<puff::Behaviour>(&prop)};
@@ -104,7 +104,8 @@ bool PropsBot::blastShot(const std::vector<Foe>& foes, const Vec3& player, float
             if (glm::distance(f.enemy->transform().position(), at) <= tnt->Radius) saved += f.hits;
         if (saved > 0) options.push_back({tnt, saved});
     }
-    std::stable_sort(options.begin(), options.end(), [](const Option& a, const Option& b) { return a.saved > b.saved; });
+    std::stable_sort(options.begin(), options.end(),
+                     [](const Option& a, const Option& b) { return a.saved > b.saved; });
     for (const Option& o : options)
         if (aimAt(*o.tnt, cam, aimable, out)) return true;
     return false;
