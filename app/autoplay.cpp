@@ -1,4 +1,5 @@
 #include "app/autoplay.h"
+#include "app/autoplay_aim.h"
 #include "app/autoplay_powerups.h"
 #include "app/autoplay_props.h"
 #include "app/autoplay_results.h"
@@ -28,6 +29,7 @@
 #include "game/run/UIManager.h"
 #include "game/shooting/Bulet.h"
 #include "game/shooting/ShootController.h"
+#include "game/storage/GamePrefs.h"
 #include "platform/ads/ads.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
@@ -145,7 +147,8 @@ struct Autoplay::Impl {
     std::vector<Throw> throws;
     ResultsBot results;  // the rate-us window and the leaderboard
     BotSkill skill;
-    PropsBot props;  // balloons, shields and charges (autoplay_props.h)
+    PropsBot props;      // balloons, shields and charges (autoplay_props.h)
+    AimTracker tracker;  // leads walking enemies, remembers missed parts (autoplay_aim.h)
 
     Impl(puff::Engine& e, AutoplayConfig c)
         : engine(e), config(c), rng(c.seed ^ 0x5DEECE66DULL), skill(c.skill, c.seed) {}
@@ -158,6 +161,8 @@ struct Autoplay::Impl {
         GameManager* gm = GameManager::Instance.get();
         if (gm != run.get()) newRun(gm);
         trackThrows();
+        if (MovingController* m = MovingController::Instance.get(); m && m->IsOnArena && m->ActualArena)
+            tracker.observe(liveEnemies(*m->ActualArena), now());
         if (hold != Hold::None) return keepOrLift(*input);
         // An advertisement holds the game: hands off until it closes.
         if (puff::Time::scale() == 0) return;
@@ -174,6 +179,13 @@ struct Autoplay::Impl {
         if (!started && config.shop && shop.step([&](Vec2 at) { press(*input, at, Hold::Click); })) return;
         if (!started) return startRun(*input);
         if (gm->IsPlaying) fight(*input);
+    }
+
+    static std::vector<Enemy*> liveEnemies(MovingArena& arena) {
+        std::vector<Enemy*> out;
+        for (auto& o : arena.Objectives)
+            if (auto* e = dynamic_cast<Enemy*>(o.get()); e && e->IsAlive()) out.push_back(e);
+        return out;
     }
 
     void newRun(GameManager* gm) {
@@ -253,6 +265,7 @@ struct Autoplay::Impl {
         if (panel != kind) {
             panel = kind;
             panelSince = now();
+            if (kind == Panel::Win) results.winPanelOpened();
         }
         if (now() - panelSince < 0.6 || now() < readyAt) return;
         puff::Button* b = kind == Panel::Win ? continueButton(root) : loseChoice(root);
@@ -281,10 +294,13 @@ struct Autoplay::Impl {
 
     puff::Button* continueButton(puff::SceneObject& root) {
         auto buttons = usableButtons(root);
+        if (puff::Button* b = results.multiplierChoice(buttons, GamePrefs::GetCurrentLevel()))
+            return count(stats.multiplierPresses, b);
         for (auto* b : buttons)
             if (auto* r = b->object().get<RestartButton>(); r && !r->IsLose) return count(stats.continuePresses, b);
         for (auto* b : buttons)
-            if (callsAny(*b, {"Continue", "ClickedContinue", "ClickedNoThanks", "ClickedNo", "Click"}))
+            if (callsAny(*b,
+                         {"ClickedRestart", "Continue", "ClickedContinue", "ClickedNoThanks", "ClickedNo", "Click"}))
                 return count(stats.continuePresses, b);
         return nullptr;
     }
@@ -390,6 +406,7 @@ struct Autoplay::Impl {
                 }
                 if (t - th.launchedAt > kFlightLimit) {
                     puff::log::debug("autoplay: a syringe missed");
+                    if (th.part) tracker.missed(*th.part);
                     return true;
                 }
                 return false;
@@ -487,9 +504,11 @@ struct Autoplay::Impl {
                 t.options.push_back({p, static_cast<int>(std::floor(left / damage)) + 1, size});
             }
             if (doomed) continue;  // the syringes on their way finish it
-            // Fewest syringes first, then the biggest hit box (the head bobs more than the body).
-            std::stable_sort(t.options.begin(), t.options.end(), [](const Option& a, const Option& b) {
-                return a.hits != b.hits ? a.hits < b.hits : a.size > b.size;
+            // Fewest syringes first (a part missed twice or more counting two more for each
+            // miss), then the biggest hit box (the head bobs more than the body).
+            std::stable_sort(t.options.begin(), t.options.end(), [&](const Option& a, const Option& b) {
+                const int ca = a.hits + tracker.missPenalty(*a.part), cb = b.hits + tracker.missPenalty(*b.part);
+                return ca != cb ? ca < cb : a.size > b.size;
             });
             targets.push_back(std::move(t));
         }
@@ -524,11 +543,17 @@ struct Autoplay::Impl {
                         if (!c) continue;
                         const Vec3 centre = colliderCentre(*c);
                         if (pass == 0 && glm::distance(centre, hand) < kPointBlank) continue;
+                        // The middle first, then where the walk takes it while the syringe gets
+                        // there (kept on the box), then round the middle.
                         const float r = colliderSize(*c) * 0.5f;
+                        const Vec3 led = tracker.lead(*t.enemy, centre, colliderSize(*c), hand,
+                                                      shooter ? shooter->CurentBullet.get() : nullptr);
                         for (const Vec3& aim :
-                             {centre, centre + up * r, centre - up * r, centre + right * r, centre - right * r}) {
+                             {centre, led, centre + up * r, centre - up * r, centre + right * r, centre - right * r}) {
                             Vec2 pixel;
-                            if (!onScreen(aim, *cam, pixel) || !clearOfHostages(hand, aim)) continue;
+                            if (!onScreen(aim, *cam, pixel) || !clearOfHostages(hand, aim) ||
+                                !AimTracker::clearPath(hand, aim, t.enemy->object(), &mover->object()))
+                                continue;
                             DamagiablePart* under = firstBoxUnder(*cam, pixel);
                             if (!under || !under->chars) continue;
                             if (pass < 2) {
