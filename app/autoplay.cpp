@@ -1,7 +1,10 @@
 #include "app/autoplay.h"
+#include "app/autoplay_aim.h"
 #include "app/autoplay_powerups.h"
+#include "app/autoplay_props.h"
 #include "app/autoplay_results.h"
 #include "app/autoplay_shop.h"
+#include "app/autoplay_skill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +19,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyPartController.h"
 #include "game/enemies/EnemyPartControllerTnt.h"
+#include "game/powerups/PowerUpKind.h"
 #include "game/route/MovingArena.h"
 #include "game/route/MovingController.h"
 #include "game/route/SaveMeDamage.h"
@@ -25,6 +29,7 @@
 #include "game/run/UIManager.h"
 #include "game/shooting/Bulet.h"
 #include "game/shooting/ShootController.h"
+#include "game/storage/GamePrefs.h"
 #include "platform/ads/ads.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
@@ -55,6 +60,8 @@ constexpr double kLandingDelay = 1.15;
 constexpr float kHostageMargin = 0.9f;
 // Nearer than this to the hand a syringe often glances off the body before it finds a part.
 constexpr float kPointBlank = 1.7f;
+// Seconds before the first enemy can strike that leave time for a prop.
+constexpr float kCalm = 2.5f;
 
 bool activeIn(const puff::Ref<puff::SceneObject>& o) { return o && o->activeInHierarchy(); }
 
@@ -112,6 +119,7 @@ struct Autoplay::Impl {
     struct Shot {
         Vec2 pixel{0};
         puff::Ref<CharacterPartController> part;
+        PropsBot::Aim prop;  // a prop's, when it goes at one
     };
 
     puff::Engine& engine;
@@ -138,8 +146,12 @@ struct Autoplay::Impl {
     puff::Ref<CharacterPartController> aimedAt;
     std::vector<Throw> throws;
     ResultsBot results;  // the rate-us window and the leaderboard
+    BotSkill skill;
+    PropsBot props;      // balloons, shields and charges (autoplay_props.h)
+    AimTracker tracker;  // leads walking enemies, remembers missed parts (autoplay_aim.h)
 
-    Impl(puff::Engine& e, AutoplayConfig c) : engine(e), config(c), rng(c.seed ^ 0x5DEECE66DULL) {}
+    Impl(puff::Engine& e, AutoplayConfig c)
+        : engine(e), config(c), rng(c.seed ^ 0x5DEECE66DULL), skill(c.skill, c.seed) {}
 
     static double now() { return puff::Time::realtime(); }
 
@@ -149,6 +161,8 @@ struct Autoplay::Impl {
         GameManager* gm = GameManager::Instance.get();
         if (gm != run.get()) newRun(gm);
         trackThrows();
+        if (MovingController* m = MovingController::Instance.get(); m && m->IsOnArena && m->ActualArena)
+            tracker.observe(liveEnemies(*m->ActualArena), now());
         if (hold != Hold::None) return keepOrLift(*input);
         // An advertisement holds the game: hands off until it closes.
         if (puff::Time::scale() == 0) return;
@@ -165,6 +179,13 @@ struct Autoplay::Impl {
         if (!started && config.shop && shop.step([&](Vec2 at) { press(*input, at, Hold::Click); })) return;
         if (!started) return startRun(*input);
         if (gm->IsPlaying) fight(*input);
+    }
+
+    static std::vector<Enemy*> liveEnemies(MovingArena& arena) {
+        std::vector<Enemy*> out;
+        for (auto& o : arena.Objectives)
+            if (auto* e = dynamic_cast<Enemy*>(o.get()); e && e->IsAlive()) out.push_back(e);
+        return out;
     }
 
     void newRun(GameManager* gm) {
@@ -208,7 +229,10 @@ struct Autoplay::Impl {
                 if ((started && leftTheHand()) || held > 1.5) lift(input);
                 break;
             case Hold::Throw:
-                if (leftTheHand() || held > 1.0) lift(input);
+                if (leftTheHand() || held > 1.0) {
+                    lift(input);
+                    readyAt = std::max(readyAt, now() + skill.pause());
+                }
                 break;
             case Hold::None: break;
         }
@@ -241,6 +265,7 @@ struct Autoplay::Impl {
         if (panel != kind) {
             panel = kind;
             panelSince = now();
+            if (kind == Panel::Win) results.winPanelOpened();
         }
         if (now() - panelSince < 0.6 || now() < readyAt) return;
         puff::Button* b = kind == Panel::Win ? continueButton(root) : loseChoice(root);
@@ -269,10 +294,13 @@ struct Autoplay::Impl {
 
     puff::Button* continueButton(puff::SceneObject& root) {
         auto buttons = usableButtons(root);
+        if (puff::Button* b = results.multiplierChoice(buttons, GamePrefs::GetCurrentLevel()))
+            return count(stats.multiplierPresses, b);
         for (auto* b : buttons)
             if (auto* r = b->object().get<RestartButton>(); r && !r->IsLose) return count(stats.continuePresses, b);
         for (auto* b : buttons)
-            if (callsAny(*b, {"Continue", "ClickedContinue", "ClickedNoThanks", "ClickedNo", "Click"}))
+            if (callsAny(*b,
+                         {"ClickedRestart", "Continue", "ClickedContinue", "ClickedNoThanks", "ClickedNo", "Click"}))
                 return count(stats.continuePresses, b);
         return nullptr;
     }
@@ -325,6 +353,7 @@ struct Autoplay::Impl {
         ShootController* shooter = ShootController::Instance.get();
         inHand = shooter ? shooter->CurentBullet : puff::Ref<Bulet>();
         aimedAt = shot.part;
+        if (shot.part) at = humanAim(at);
         press(input, at, Hold::Start);
     }
 
@@ -334,18 +363,23 @@ struct Autoplay::Impl {
         MovingArena& arena = *mover->ActualArena;
         if (&arena != lastArena.get()) {
             lastArena = &arena;
-            readyAt = now() + rng.range(0.15, 0.4);
+            readyAt = now() + rng.range(0.15, 0.4) + skill.reaction();
             return;
         }
         // A bot holding its fire still fills the finish target, or a revived run could not end.
-        if (!config.fire && !wantsFinishThrow(arena)) return;
+        if (!config.fire && !wantsFinishThrow(arena) && !wantsBoardThrow(arena)) return;
         ShootController* shooter = ShootController::Instance.get();
         if (!shooter || !shooter->CurentBullet) return;
         Shot shot;
         if (!chooseShot(arena, shot)) return;
         inHand = shooter->CurentBullet;
         aimedAt = shot.part;
-        press(input, shot.pixel, Hold::Throw);
+        props.thrown(shot.prop, now());
+        press(input, humanAim(shot.pixel), Hold::Throw);
+    }
+
+    Vec2 humanAim(Vec2 meant) {
+        return skill.aim(meant, puff::Camera::screenSize(), [this](Vec2 p) { return !overUi(p); });
     }
 
     // ---------------------------------------------------------------- aiming
@@ -372,6 +406,7 @@ struct Autoplay::Impl {
                 }
                 if (t - th.launchedAt > kFlightLimit) {
                     puff::log::debug("autoplay: a syringe missed");
+                    if (th.part) tracker.missed(*th.part);
                     return true;
                 }
                 return false;
@@ -469,9 +504,11 @@ struct Autoplay::Impl {
                 t.options.push_back({p, static_cast<int>(std::floor(left / damage)) + 1, size});
             }
             if (doomed) continue;  // the syringes on their way finish it
-            // Fewest syringes first, then the biggest hit box (the head bobs more than the body).
-            std::stable_sort(t.options.begin(), t.options.end(), [](const Option& a, const Option& b) {
-                return a.hits != b.hits ? a.hits < b.hits : a.size > b.size;
+            // Fewest syringes first (a part missed twice or more counting two more for each
+            // miss), then the biggest hit box (the head bobs more than the body).
+            std::stable_sort(t.options.begin(), t.options.end(), [&](const Option& a, const Option& b) {
+                const int ca = a.hits + tracker.missPenalty(*a.part), cb = b.hits + tracker.missPenalty(*b.part);
+                return ca != cb ? ca < cb : a.size > b.size;
             });
             targets.push_back(std::move(t));
         }
@@ -480,6 +517,20 @@ struct Autoplay::Impl {
                          [](const Target& a, const Target& b) { return a.untilInReach < b.untilInReach; });
         // A blast goes where it reaches the most enemies.
         if (const float r = blastInHand(shooter); r > 0) rankForBlast(targets, r, [](Target& t) { return t.enemy; });
+        // A plain syringe may set off a charge among them instead (power-ups go at enemies).
+        const bool plain = shooter && shooter->CurentBullet && !PowerUpKindOf(shooter->CurentBullet->object());
+        const PropsBot::Aimable aimable = [&](const Vec3& p, Vec2& pixel) {
+            return onScreen(p, *cam, pixel) && clearOfHostages(hand, p);
+        };
+        std::vector<PropsBot::Foe> foes;
+        for (const Target& t : targets) foes.push_back({t.enemy, t.options.empty() ? 1 : t.options.front().hits});
+        // With time to spare before anyone can strike, a balloon or a shield in view first.
+        const bool calm = targets.empty() || targets.front().untilInReach > kCalm;
+        if (plain && (props.blastShot(foes, me, damage, *cam, aimable, out.prop) ||
+                      (calm && props.idleShot(me, *cam, aimable, out.prop)))) {
+            out.pixel = out.prop.pixel;
+            return true;
+        }
 
         // First a part that kills, in plain view and not at point-blank range (such throws
         // tend to glance off the body); then point-blank; then any part of a live enemy.
@@ -492,11 +543,17 @@ struct Autoplay::Impl {
                         if (!c) continue;
                         const Vec3 centre = colliderCentre(*c);
                         if (pass == 0 && glm::distance(centre, hand) < kPointBlank) continue;
+                        // The middle first, then where the walk takes it while the syringe gets
+                        // there (kept on the box), then round the middle.
                         const float r = colliderSize(*c) * 0.5f;
+                        const Vec3 led = tracker.lead(*t.enemy, centre, colliderSize(*c), hand,
+                                                      shooter ? shooter->CurentBullet.get() : nullptr);
                         for (const Vec3& aim :
-                             {centre, centre + up * r, centre - up * r, centre + right * r, centre - right * r}) {
+                             {centre, led, centre + up * r, centre - up * r, centre + right * r, centre - right * r}) {
                             Vec2 pixel;
-                            if (!onScreen(aim, *cam, pixel) || !clearOfHostages(hand, aim)) continue;
+                            if (!onScreen(aim, *cam, pixel) || !clearOfHostages(hand, aim) ||
+                                !AimTracker::clearPath(hand, aim, t.enemy->object(), &mover->object()))
+                                continue;
                             DamagiablePart* under = firstBoxUnder(*cam, pixel);
                             if (!under || !under->chars) continue;
                             if (pass < 2) {
@@ -505,7 +562,7 @@ struct Autoplay::Impl {
                                        !other || !other->IsAlive()) {
                                 continue;
                             }
-                            out = {pixel, under->chars};
+                            out = {pixel, under->chars, {}};
                             return true;
                         }
                     }
@@ -513,7 +570,7 @@ struct Autoplay::Impl {
         for (const Vec3& aim : routeAims(arena)) {
             Vec2 pixel;
             if (onScreen(aim, *cam, pixel) && clearOfHostages(hand, aim)) {
-                out = {pixel, {}};
+                out = {pixel, {}, {}};
                 return true;
             }
         }
@@ -524,9 +581,14 @@ struct Autoplay::Impl {
             const Vec3 aim = s->GetPosition() + Vec3(0, 1.5f, 0);
             Vec2 pixel;
             if (onScreen(aim, *cam, pixel) && clearOfHostages(hand, aim)) {
-                out = {pixel, {}};
+                out = {pixel, {}, {}};
                 return true;
             }
+        }
+        // Nothing else wants a syringe: a balloon, a shield or a charge in view.
+        if (plain && props.idleShot(me, *cam, aimable, out.prop)) {
+            out.pixel = out.prop.pixel;
+            return true;
         }
         return false;
     }

@@ -5,7 +5,8 @@
 // finger there until the syringe leaves the hand, then lifts it and waits for the next one;
 // it never throws along a line that passes a character who must not be hit. With no enemy left
 // to throw at it serves the route's pieces (autoplay_route.h): a fork's sign, a boat, a piggy
-// bank, the finish target. On the win panel it presses continue; before a run it may shop
+// bank, the finish target. On the win panel it presses continue (on some wins it first tries
+// the multiplier's advertisement, autoplay_results.h); before a run it may shop
 // (autoplay_shop.h); on the lose panel it presses the revive button while a rewarded
 // advertisement is ready, else "no thanks". Its few random choices (reaction delays) come
 // from its own generator seeded with --seed, so runs repeat exactly.
@@ -25,13 +26,16 @@ struct AutoplayConfig {
     // finish target, which a revived run needs to end.
     bool fire = true;
     bool shop = true;  // visits the shop before runs (see autoplay_shop.h)
+    // 0 to 1: a human's aim error and reaction time (autoplay_skill.h); 1 plays perfectly.
+    double skill = 1.0;
 };
 
 struct AutoplayStats {
-    int throws = 0;           // syringes thrown at arenas
-    int revivePresses = 0;    // presses on the revive button
-    int declinePresses = 0;   // presses on "no thanks" or restart
-    int continuePresses = 0;  // presses on the win panel's continue
+    int throws = 0;             // syringes thrown at arenas
+    int revivePresses = 0;      // presses on the revive button
+    int declinePresses = 0;     // presses on "no thanks" or restart
+    int continuePresses = 0;    // presses on the win panel's continue
+    int multiplierPresses = 0;  // presses on the win panel's advertisement for more coins
 };
 
 class Autoplay {

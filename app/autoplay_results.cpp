@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/ui/button.h"
 
 namespace puffapp {
 
@@ -14,7 +15,7 @@ bool ResultsBot::holds() {
         const double now = puff::Time::realtime();
         if (rateUsSeenAt_ < 0) rateUsSeenAt_ = now;
         if (now - rateUsSeenAt_ >= 1.2) {
-            overlay->answerRateUs("rate");
+            overlay->answerRateUs(answers_ == 0 ? "later" : "rate");
             ++answers_;
             rateUsSeenAt_ = -1;
         }
@@ -26,6 +27,17 @@ bool ResultsBot::holds() {
             // A board on a hidden card (a win panel left before it settled) holds nothing.
             if (board->object().activeInHierarchy() && !board->Settled()) return true;
     return false;
+}
+
+puff::Button* ResultsBot::multiplierChoice(const std::vector<puff::Button*>& usable, int levelsWon) {
+    if (multiplierTried_ || levelsWon % 2 != 0) return nullptr;
+    for (puff::Button* b : usable)
+        for (const puff::PersistentCall& c : b->onClick.persistent)
+            if (c.call == "ClickedRewarded") {
+                multiplierTried_ = true;
+                return b;
+            }
+    return nullptr;
 }
 
 }  // namespace puffapp

@@ -1,6 +1,13 @@
-// The bot around the win: it answers the rate-us window (after a short look, always "rate")
-// and waits for the results leaderboard's climb to settle before it presses continue.
+// The bot around the win: it answers the rate-us window after a short look ("later" the first
+// time, "rate" after), waits for the results leaderboard's climb to settle before it presses
+// continue, and on every second win tries the multiplier's advertisement before it takes the
+// coins.
 #pragma once
+#include <vector>
+
+namespace puff {
+class Button;
+}
 
 namespace puffapp {
 
@@ -10,9 +17,17 @@ public:
     bool holds();
     int rateUsAnswers() const { return answers_; }
 
+    // A win panel opened.
+    void winPanelOpened() { multiplierTried_ = false; }
+    // The multiplier's rewarded button among `usable`, to press now: once a panel, after the
+    // win of an even level (`levelsWon` counts the one just won). With no advertisement ready
+    // the press only stops the arrow, and "no thanks" comes next. Null otherwise.
+    puff::Button* multiplierChoice(const std::vector<puff::Button*>& usable, int levelsWon);
+
 private:
     double rateUsSeenAt_ = -1;
     int answers_ = 0;
+    bool multiplierTried_ = false;
 };
 
 }  // namespace puffapp

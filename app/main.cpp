@@ -35,6 +35,21 @@ int main(int argc, char** argv) {
             },
             "INT", "whole number");
     };
+    // A number from 0 to 1: nan, inf and trailing text are refused, not read as something else.
+    const CLI::Validator unitRange(
+        [](std::string& v) -> std::string {
+            char* end = nullptr;
+            errno = 0;
+            const double x = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end || errno == ERANGE || !(x >= 0.0 && x <= 1.0))
+                return "'" + v.substr(0, 24) + "' is not a number from 0 to 1";
+            return {};
+        },
+        "0..1", "number from 0 to 1");
+    app.add_option("--bot-skill", o.botSkill,
+                   "With --autoplay: the bot's skill from 0 to 1 (a human's aim error and reaction time; "
+                   "1, the default, plays perfectly)")
+        ->check(unitRange);
     app.add_option("--levels", o.levels, "Play this many levels, then exit")->check(upTo(0));
     app.add_option("--level", o.level, "Start at this level (from 1)")->check(upTo(1));
     std::string seedText;
@@ -90,6 +105,10 @@ int main(int argc, char** argv) {
         }
         o.seed = s;
     }
+    if (app.count("--bot-skill") > 0 && !o.autoplay && o.replay.empty()) {
+        std::fprintf(stderr, "puffshot: --bot-skill sets the bot's skill; it goes with --autoplay\n");
+        return 2;
+    }
     if (!o.screenshot.empty() && o.frames <= 0) {
         std::fprintf(stderr, "puffshot: --screenshot needs --frames N\n");
         return 2;
@@ -97,8 +116,8 @@ int main(int argc, char** argv) {
     if (!o.replay.empty()) {
         // The replay's header says how the run started; flags that would change it are refused.
         const char* clash = nullptr;
-        for (const char* flag :
-             {"--record", "--autoplay", "--hold-fire", "--data-dir", "--seed", "--level", "--levels", "--ads"})
+        for (const char* flag : {"--record", "--autoplay", "--hold-fire", "--bot-skill", "--data-dir", "--seed",
+                                 "--level", "--levels", "--ads"})
             if (!clash && app.count(flag) > 0) clash = flag;
         if (clash) {
             std::fprintf(stderr, "puffshot: --replay plays the recorded run as it was; drop %s\n", clash);

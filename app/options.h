@@ -11,6 +11,7 @@ struct Options {
     bool headless = false;
     bool autoplay = false;
     bool holdFire = false;  // the bot never throws (the enemies win)
+    double botSkill = 1.0;  // the bot's skill, 0 to 1 (1: full)
     int levels = 0;         // levels to play before exiting (0: until quit / frames run out)
     int level = 0;          // start at this level (counted from 1; 0: the stored one)
     std::uint64_t seed = 1;

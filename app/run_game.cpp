@@ -181,7 +181,9 @@ int playGame(const Options& flags) {
     puff::Engine engine({.scenes = {"scenes/Game"}, .seed = o.seed});
     GameSystems systems(engine, screenW, screenH);
     std::unique_ptr<Autoplay> bot;
-    if (o.autoplay) bot = std::make_unique<Autoplay>(engine, AutoplayConfig{.seed = o.seed, .fire = !o.holdFire});
+    if (o.autoplay)
+        bot = std::make_unique<Autoplay>(engine,
+                                         AutoplayConfig{.seed = o.seed, .fire = !o.holdFire, .skill = o.botSkill});
     puff::HookHandle shopOpener;
     if (o.openShop) shopOpener = openShopWhenReady(engine);
     engine.setSceneLoader(puff::data::loadSceneFile);

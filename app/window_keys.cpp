@@ -44,7 +44,8 @@ bool clickFirst(puff::SceneObject& root, bool lose) {
     for (auto* b : buttons)
         if (auto* r = b->object().get<RestartButton>(); r && r->IsLose == lose) return b->click(), true;
     // The way on without an advertisement: continue on the win panel, "no thanks" on both.
-    static const std::vector<std::string_view> win = {"Continue", "ClickedContinue", "ClickedNoThanks", "ClickedNo"};
+    static const std::vector<std::string_view> win = {"ClickedRestart", "Continue", "ClickedContinue",
+                                                      "ClickedNoThanks", "ClickedNo"};
     static const std::vector<std::string_view> lost = {"ClickedNoThanks", "SetToRestart"};
     const std::vector<std::string_view>& names = lose ? lost : win;
     for (auto* b : buttons)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -104,7 +105,7 @@ TEST_F(BotRun, PlaysTheFirstThreeLevelsAndStoresTheProgress) {
     const auto out = lines(r.out);
     ASSERT_EQ(out.size(), 4u) << r.out;
 
-    int totalCoins = 0, totalKills = 0;
+    int totalCoins = 0, totalKills = 0, secondCoins = 0;
     for (int n = 1; n <= 3; ++n) {
         Line l;
         ASSERT_TRUE(parse(out[n - 1], l)) << out[n - 1];
@@ -119,21 +120,30 @@ TEST_F(BotRun, PlaysTheFirstThreeLevelsAndStoresTheProgress) {
         EXPECT_EQ(l.coins, price) << out[n - 1];
         totalKills += l.kills;
         totalCoins += l.coins;
+        if (n == 2) secondCoins = l.coins;
     }
     const std::string summary = "summary levels=3 won=3 lost=0 revives=0 time=";
     ASSERT_EQ(out[3].substr(0, summary.size()), summary) << out[3];
-    const std::string tail = " kills=" + std::to_string(totalKills) + " coins=" + std::to_string(totalCoins) +
-                             " balance=" + std::to_string(totalCoins) + " hash=";
+    const std::string tail =
+        " kills=" + std::to_string(totalKills) + " coins=" + std::to_string(totalCoins) + " balance=";
     const std::string rest = out[3].substr(out[3].find(" kills="));
-    EXPECT_EQ(rest.substr(0, tail.size()), tail) << out[3];
+    ASSERT_EQ(rest.substr(0, tail.size()), tail) << out[3];
+    const int balance = std::atoi(rest.c_str() + tail.size());
     // The state hash ends the line: sixteen hex digits.
-    const std::string hash = rest.substr(std::min(rest.size(), tail.size()));
+    const std::string hash = rest.substr(std::min(rest.size(), rest.find(" hash=") + 6));
     EXPECT_EQ(hash.size(), 16u) << out[3];
     EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos) << out[3];
 
     const json p = progress(data);
     EXPECT_EQ(p["level"], 3) << "three wins advance the stored level three times";
-    EXPECT_EQ(p["coins"], totalCoins) << "the win panel pays each run's coins once";
+    EXPECT_EQ(p["coins"], balance);
+    // The win panel pays each run's coins once; on every second win the bot watches the
+    // multiplier's advertisement, which pays level 2's coins two to five times.
+    const int extra = balance - (totalCoins - secondCoins);
+    ASSERT_GT(secondCoins, 0);
+    EXPECT_EQ(extra % secondCoins, 0) << out[3];
+    EXPECT_GE(extra / secondCoins, 2) << out[3];
+    EXPECT_LE(extra / secondCoins, 5) << out[3];
 
     // The analytics log: the first level up, then per level: started, level up, complete.
     std::vector<std::string> seq;

@@ -4,6 +4,7 @@
 // loads again as a lost one.
 #include "game/player/Player.h"
 #include "game/route/FinishDamagiable.h"
+#include "game/route/ShootObjective.h"
 #include "tests/autoplay/level_one_game.h"
 
 namespace fs = std::filesystem;
@@ -29,11 +30,14 @@ TEST_F(LosePanel, WithAnAdvertisementReadyTheBotRevivesAndTheRunGoesOn) {
     EXPECT_EQ(watch->revives(), 1);
     EXPECT_EQ(bot->stats().revivePresses, 1);
     EXPECT_EQ(bot->stats().declinePresses, 0);
-    // The press that starts the run throws, and then only the syringes the finish target took.
+    // The press that starts the run throws, then one throw at each target board on the way
+    // (a stop that waits for one throw and fights back with nothing), and then only the
+    // syringes the finish target took.
     const auto finish = engine->scene().findAll<FinishDamagiable>();
     ASSERT_EQ(finish.size(), 1u);
     EXPECT_FALSE(finish[0]->IsAlive);
-    EXPECT_EQ(bot->stats().throws, 1 + finish[0]->syringes()) << "no throw at an enemy";
+    const int boards = static_cast<int>(engine->scene().findAll<ShootObjective>().size());
+    EXPECT_EQ(bot->stats().throws, 1 + boards + finish[0]->syringes()) << "no throw at an enemy";
     EXPECT_EQ(GamePrefs::GetCurrentLevel(), 1);
 }
 

@@ -66,9 +66,10 @@ protected:
         std::string id;
         std::vector<std::string> enemies;
         bool win = false, target = false, hostage = false, awake = true;
-        bool routePiece = false;  // a piggy bank, a boat or a fork
-        std::string wakes;        // the crowd this arena wakes when cleared
-        int expected = 0;         // the generator's estimate for a steady player
+        bool routePiece = false;       // a piggy bank, a boat or a fork
+        std::string wakes;             // the crowd this arena wakes when cleared
+        bool waitsForNothing = false;  // a start stop: no objectives at all
+        int expected = 0;              // the generator's estimate for a steady player
     };
     static std::vector<Arena> arenas(const json& l) {
         std::map<std::string, json> byId;  // every object or component with an id
@@ -97,6 +98,7 @@ protected:
                     else a.enemies.push_back(t);
                 }
                 if (fields.contains("NotDelayed")) a.wakes = fields["NotDelayed"][0]["target"];
+                a.waitsForNothing = fields["Objectives"].empty();
                 out.push_back(a);
             }
         }
@@ -145,12 +147,17 @@ TEST_F(Levels, EachRunStartsAtAnArenaAndEndsAtTheFinish) {
         const auto a = arenas(level(n));
         ASSERT_GE(a.size(), 2u) << "level " << n;
         EXPECT_TRUE(a.back().win) << "level " << n << ": the last arena holds the finish";
+        // A level may start at a stop that waits for nothing, so that the first press only
+        // starts the ride; a target board is never the first stop, or that press would clear it.
+        const std::size_t first = a[0].waitsForNothing ? 1 : 0;
+        EXPECT_FALSE(a[0].target) << "level " << n << ": the first press would clear the board";
         for (std::size_t i = 0; i + 1 < a.size(); ++i) {
             EXPECT_FALSE(a[i].win) << "level " << n << " arena " << i;
-            EXPECT_TRUE(!a[i].enemies.empty() || a[i].target || a[i].routePiece)
+            EXPECT_TRUE(!a[i].enemies.empty() || a[i].target || a[i].routePiece || (i == 0 && first == 1))
                 << "level " << n << " arena " << i << " waits for nothing";
+            if (i < first) continue;
             // Later crowds sleep until the arena before them is cleared.
-            EXPECT_EQ(a[i].awake, i == 0) << "level " << n << " arena " << i;
+            EXPECT_EQ(a[i].awake, i == first) << "level " << n << " arena " << i;
             if (i + 2 < a.size()) {
                 EXPECT_EQ(a[i].wakes, "crowd" + std::to_string(i + 1)) << "level " << n << " arena " << i;
             }
@@ -165,7 +172,7 @@ TEST_F(Levels, DifficultyRisesFromAnEasyFirstLevelToAHardThirtieth) {
         firstEnemies += static_cast<int>(a.enemies.size());
         for (auto& e : a.enemies) EXPECT_EQ(e, "templates/enemies/Walker") << "level 1 has slow enemies only";
     }
-    EXPECT_LE(first.size() - 1, 2u) << "one or two arenas before the finish";
+    EXPECT_LE(first.size() - 1 - (first[0].waitsForNothing ? 1 : 0), 2u) << "one or two arenas before the finish";
     EXPECT_LE(firstEnemies, 3);
 
     // Enemies per level and the steady player's expected loss, averaged over five levels.
@@ -206,6 +213,64 @@ TEST_F(Levels, SomeLevelsAskForAThrowAtATargetOrToSpareACharacter) {
         }
     EXPECT_GE(targets, 5);
     EXPECT_GE(hostages, 10);
+}
+
+// Every piece the game has stands in some level, boss levels come every fifth with a lighter
+// level after each, and no arena shows an advertisement of its own.
+TEST_F(Levels, EveryPieceStandsInSomeLevelAndBossesComeEveryFifth) {
+    std::map<std::string, std::set<int>> where;  // component type or template -> levels
+    std::set<int> bosses;
+    int arenaAds = 0;
+    for (int n = 1; n <= 30; ++n) {
+        std::function<void(const json&)> walk = [&](const json& o) {
+            if (o.contains("template")) where[o["template"].get<std::string>()].insert(n);
+            for (auto& c : o.value("components", json::array())) {
+                const std::string type = c.value("type", "");
+                where[type].insert(n);
+                const json fields = c.value("fields", json::object());
+                if (type == "BossLevelData" && fields.value("IsBossLevel", false)) bosses.insert(n);
+                if (type == "MovingArena" && fields.value("EnableInterstitial", true)) ++arenaAds;
+            }
+            for (auto& ch : o.value("children", json::array())) walk(ch);
+        };
+        walk(level(n));
+    }
+    for (const char* piece : {"ChangeRoad",
+                              "SetToNeededRoadPoint",
+                              "RoadInformation",
+                              "templates/props/SpeedTrigger",
+                              "MultiplerBullet",
+                              "DamageCollision",
+                              "AddForceOnTriger",
+                              "FilbarInGameHelper",
+                              "FinishPlace",
+                              "PowerUpUIStarted",
+                              "ColorSchemeSetter",
+                              "SetTutorialEnemy",
+                              "SetTutorialSpecialObject",
+                              "templates/props/Boat",
+                              "templates/props/Balloon",
+                              "templates/props/Tnt",
+                              "templates/props/ArmorShield",
+                              "templates/props/PiggyBank",
+                              "templates/props/RiderTrigger",
+                              "templates/level/ShootTarget",
+                              "templates/level/Hostage",
+                              "templates/enemies/Boss"})
+        EXPECT_FALSE(where[piece].empty()) << piece << " stands in no level";
+    EXPECT_EQ(where["templates/level/FinishTarget"].size(), 30u) << "every level ends at the finish target";
+    EXPECT_EQ(bosses, (std::set<int>{5, 10, 15, 20, 25, 30}));
+    for (int b : bosses) {
+        EXPECT_TRUE(where["templates/enemies/Boss"].count(b)) << "boss level " << b << " has its boss";
+        if (b == 30) continue;
+        auto enemies = [&](int n) {
+            std::size_t count = 0;
+            for (auto& a : arenas(level(n))) count += a.enemies.size();
+            return count;
+        };
+        EXPECT_LT(enemies(b + 1), enemies(b)) << "level " << b + 1 << " is a rest after the boss";
+    }
+    EXPECT_EQ(arenaAds, 0) << "an interstitial follows the win, not every arena";
 }
 
 // ------------------------------------------------------------------------------ the steady player

@@ -17,6 +17,7 @@
 #include "game/player/LoseUI.h"
 #include "game/player/Player.h"
 #include "game/rewards/InGameMoneyHelper.h"
+#include "game/rewards/LiderboardManager.h"
 #include "game/rewards/MoneyEarnedAndKills.h"
 #include "game/rewards/OfflineOnlineButtonClicked.h"
 #include "game/run/GameManager.h"
@@ -37,6 +38,7 @@
 #include "platform/data/catalogue.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
@@ -246,7 +248,8 @@ TEST_F(GameScene, EveryPanelIsOnTheCanvasAndWiredIntoTheUiManager) {
     ASSERT_TRUE(FeedbackText::Instance);
     EXPECT_TRUE(FeedbackText::Instance->anim);
 
-    // Win panel: the completed banner, the run's coins and a continue button that keeps the level.
+    // Win panel: the completed banner, the run's coins and a continue button that leaves
+    // through the results leaderboard's continue (the splash, an interstitial, the next level).
     SceneObject* win = ui.WinUI.get();
     auto* banner = win->getInChildren<NewLevelText>(true);
     ASSERT_TRUE(banner);
@@ -254,9 +257,14 @@ TEST_F(GameScene, EveryPanelIsOnTheCanvasAndWiredIntoTheUiManager) {
     auto* earned = win->getInChildren<MoneyEarnedAndKills>(true);
     ASSERT_TRUE(earned);
     EXPECT_TRUE(earned->EarnedMoneyT);
-    auto* cont = win->getInChildren<RestartButton>(true);
-    ASSERT_TRUE(cont);
-    EXPECT_FALSE(cont->IsLose);
+    auto* board = win->getInChildren<LiderboardManager>(true);
+    SceneObject* cont = child(win, "Card/ContinueButton");
+    ASSERT_TRUE(board && cont && cont->get<puff::Button>());
+    const auto& calls = cont->get<puff::Button>()->onClick.persistent;
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].target.get(), static_cast<puff::Object*>(board));
+    EXPECT_EQ(calls[0].call, "ClickedRestart");
+    EXPECT_FALSE(cont->get<RestartButton>()) << "one way on: two would ask for two interstitials";
 
     // Lose panel: the revive offer with its two looks and the restart button.
     auto* lose = ui.LoseUI->get<LoseUI>();
