@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/setup.h"
+#include "game/look/ColorSchemeData.h"
 #include "platform/core/source_dir.h"
 #include "platform/data/assets.h"
 #include "tools/levelgen/level_builder.h"
@@ -130,6 +131,29 @@ TEST_F(Levels, TheGeneratorWritesExactlyTheCommittedFiles) {
         EXPECT_EQ(readAll(dir / g.fileName), readAll(levelFile(g.level)))
             << g.fileName << " differs from what tools/levels.json gives: run levelgen";
     fs::remove_all(dir);
+}
+
+// Whatever the colour scheme, the road must read against the ground: snow on snow or sand on
+// sand is where a player loses the way.
+TEST_F(Levels, EveryLevelsRoadStandsOutFromItsGround) {
+    auto colour = [](const std::string& h) {
+        const unsigned v = static_cast<unsigned>(std::stoul(h.substr(1, 6), nullptr, 16));
+        return puff::Color(((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f);
+    };
+    for (int n = 1; n <= 30; ++n) {
+        SCOPED_TRACE("Level" + std::to_string(n));
+        std::map<std::string, std::string> colours;
+        std::function<void(const json&)> walk = [&](const json& o) {
+            for (auto& c : o.value("components", json::array()))
+                if (c.value("type", "") == "ColorSchemeData")
+                    for (auto& m : c["fields"]["MaterialsRuntime"]) colours[m["mat"]] = m["newColor"];
+            for (auto& ch : o.value("children", json::array())) walk(ch);
+        };
+        walk(level(n));
+        ASSERT_TRUE(colours.count("Road") && colours.count("Ground")) << "the scheme colours the road and the ground";
+        EXPECT_GE(ColourDifference(colour(colours["Road"]), colour(colours["Ground"])), kRoadGroundContrast)
+            << "road " << colours["Road"] << " on ground " << colours["Ground"];
+    }
 }
 
 TEST_F(Levels, EveryFilePassesTheValidatorAndTheLevelRules) {
