@@ -4,6 +4,7 @@
 #include "game/run/RunHooks.h"
 #include "game/shooting/Bulet.h"
 #include "game/shooting/ShootingHooks.h"
+#include "game/shooting/ThrowAccuracy.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/camera/camera.h"
@@ -37,7 +38,10 @@ void ShootController::describe(puff::Schema<ShootController>& s) {
         .op("BulletGoFlay", &ShootController::BulletGoFlay);
 }
 
-void ShootController::onCreate() { Instance = this; }
+void ShootController::onCreate() {
+    Instance = this;
+    ThrowAccuracy::Reset();
+}
 
 void ShootController::onStart() {
     puff::Camera* cam = ShootingHooks::MainCamera ? ShootingHooks::MainCamera() : nullptr;
@@ -128,6 +132,8 @@ void ShootController::BulletGoFlay() {
             vcam->setFollow(&t);
             vcam->setLookAt(&t);
         }
+    bullet->CountsForAccuracy = true;
+    ++ThrowAccuracy::Throws;
     bullet->Flay();
     if (const char* kind = ShootingHooks::PowerUpKind ? ShootingHooks::PowerUpKind(*bullet) : nullptr)
         PUFF_TRACE("throw", {"skin", CurentBulletSkin}, {"powerUp", kind});
