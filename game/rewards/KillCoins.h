@@ -11,10 +11,10 @@ class KillCoins final : public puff::Behaviour {
 public:
     static inline puff::Ref<KillCoins> Instance;
 
-    puff::TemplateRef Coin;              // authored: one coin picture
-    puff::TemplateRef Label;             // authored: the "+N" text (its Text's text is set)
-    puff::Ref<puff::SceneObject> Target; // authored: where the coins fly to
-    int MaxCoins = 5;                    // pictures of one kill at most
+    puff::TemplateRef Coin;               // authored: one coin picture
+    puff::TemplateRef Label;              // authored: the "+N" text (its Text's text is set)
+    puff::Ref<puff::SceneObject> Target;  // authored: where the coins fly to
+    int MaxCoins = 5;                     // pictures of one kill at most
     float CoinScale = 0.6f;
 
     // `screen` is a point in screen pixels, y up (a camera's worldToScreenPoint).

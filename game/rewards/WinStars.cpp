@@ -20,7 +20,9 @@ void WinStars::describe(puff::Schema<WinStars>& s) {
         .field("DimColor", &WinStars::DimColor);
 }
 
-int WinStars::Earned() const { return ThrowAccuracy::Stars(ThrowAccuracy::Throws, ThrowAccuracy::Hits, TwoStars, ThreeStars); }
+int WinStars::Earned() const {
+    return ThrowAccuracy::Stars(ThrowAccuracy::Throws, ThrowAccuracy::Hits, TwoStars, ThreeStars);
+}
 
 void WinStars::onEnable() {
     const int throws = ThrowAccuracy::Throws;

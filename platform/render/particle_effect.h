@@ -40,6 +40,7 @@ public:
     std::string texture;  // texture name; empty: a soft round dot
     bool additive = false;
     int seed = 1;
+    bool alongPath = false;
     bool playOnActivate = true;
     // Spawn on this skinned mesh's current surface instead of around the object.
     Ref<SkinnedMeshRenderer> emitFrom;
