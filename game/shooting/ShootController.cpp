@@ -1,6 +1,7 @@
 #include "game/shooting/ShootController.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "game/run/GameManager.h"
 #include "game/run/RunHooks.h"
@@ -17,7 +18,9 @@
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 #include "platform/input/input.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/ui/ui_system.h"
 
 PUFF_DEFINE(ShootController, puff::Behaviour)
@@ -162,6 +165,8 @@ void ShootController::ShowNextBullet() {
         scene()->destroy(copy);
         return;
     }
+    // Only a picture until it is readied: its body and colliders stay out of the world.
+    setPhysicsEnabled(copy, false);
     NextBullet = next;
     nextTemplate_ = Bullet;
     nextHome_ = copy.transform().localPosition();
@@ -195,7 +200,15 @@ puff::SceneObject* ShootController::takeNextBullet() {
     }
     next->transform().setLocalPosition(nextHome_);
     next->transform().setLocalScale(nextScale_);
+    setPhysicsEnabled(next->object(), true);
     return &next->object();
+}
+
+void ShootController::setPhysicsEnabled(puff::SceneObject& syringe, bool on) {
+    std::vector<puff::Collider*> colliders;
+    syringe.getAllInChildren(colliders, true);
+    for (puff::Collider* c : colliders) c->setEnabled(on);
+    if (auto* body = syringe.get<puff::RigidBody>()) body->setEnabled(on);
 }
 
 void ShootController::PrepareCurentBullet() {

@@ -72,6 +72,7 @@ private:
     // The syringe coming into the hand when it is a copy of the current template, placed
     // home; any other one is thrown away.
     puff::SceneObject* takeNextBullet();
+    static void setPhysicsEnabled(puff::SceneObject& syringe, bool on);
     puff::Routine slideNextIn(puff::Ref<Bulet> next, puff::Vec3 home, puff::Vec3 scale);
     puff::TemplateRef nextTemplate_;
     puff::Vec3 nextHome_{0};

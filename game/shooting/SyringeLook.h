@@ -13,11 +13,11 @@ class ParticleEffect;
 class SyringeLook final : public puff::Behaviour {
     PUFF_TYPE(SyringeLook)
 public:
-    float TrailWidth = 0.09f;  // metres at the syringe, thinning to nothing
-    float TrailTime = 0.2f;    // seconds a point of the streak lasts
+    float TrailWidth = 0.09f;            // metres at the syringe, thinning to nothing
+    float TrailTime = 0.2f;              // seconds a point of the streak lasts
     puff::Color TrailColor{0, 0, 0, 0};  // alpha 0: the colour of the child named "Fluid"
     float StuckScale = 1.8f;
-    float StuckTilt = 28;  // degrees, raising the plunger end
+    float StuckTilt = 28;          // degrees, raising the plunger end
     puff::Vec3 Tip{0, 0, -0.34f};  // the needle's tip, in the syringe's own space
 
     bool Stuck() const { return stuck_; }

@@ -107,12 +107,15 @@ TEST_F(Aiming, TheNextSyringeComesIntoTheHandWhileReloadingAndIsTheOneReadied) {
     EXPECT_EQ(inSocket(), 1);
     Ref<Bulet> coming = shooter->NextBullet;
     EXPECT_LT(coming->transform().localScale().x, 0.95f) << "it grows into the hand";
+    ASSERT_TRUE(coming->rig);
+    EXPECT_FALSE(coming->rig->enabled()) << "only a picture: nothing of it is in the physics world yet";
     tap(kCentre);
     EXPECT_FALSE(armed()) << "a tap while it comes is lost as before";
     seconds(shooter->DelayToNext);
     ASSERT_TRUE(shooter->CurentBullet);
     EXPECT_EQ(shooter->CurentBullet.get(), coming.get()) << "the syringe that came in is the one readied";
     EXPECT_FLOAT_EQ(coming->transform().localScale().x, 1.0f);
+    EXPECT_TRUE(coming->rig->enabled());
     EXPECT_EQ(inSocket(), 1);
 
     // A template change while one comes in (another skin chosen) readies the new one alone.
