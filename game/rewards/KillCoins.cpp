@@ -58,11 +58,11 @@ void KillCoins::Play(puff::Vec3 screen, int coins) {
     }
     if (Label) {
         puff::SceneObject& label = s->instantiate(*Label, &transform());
-        label.transform().setPosition(from + puff::Vec3(0, 200, 0));
+        label.transform().setPosition(from + puff::Vec3(0, 110, 0));
         if (auto* text = label.get<puff::Text>()) text->setText("+" + std::to_string(coins));
         puff::Ref<puff::SceneObject> ref(&label);
         puff::sequence()
-            .append(puff::moveTo(label.transform(), from + puff::Vec3(0, 300, 0), 0.8f).setEase(puff::Ease::OutQuad))
+            .append(puff::moveTo(label.transform(), from + puff::Vec3(0, 190, 0), 0.8f).setEase(puff::Ease::OutQuad))
             .appendCallback([ref] {
                 if (auto* l = ref.get(); l && l->scene()) l->scene()->destroy(*l);
             })
