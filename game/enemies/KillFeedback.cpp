@@ -10,6 +10,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/scene.h"
 #include "platform/render/particle_effect.h"
+#include "platform/render/render_system.h"
 
 namespace killfeedback {
 
@@ -49,7 +50,8 @@ void spawnEffect(puff::Scene& scene, const puff::Vec3& at, const char* name,
 
 void BurstPop(CharacterPartController& part) {
     puff::Scene* scene = part.scene();
-    if (!scene) return;
+    // Only a picture: nothing to make where nothing is drawn (headless play).
+    if (!scene || !puff::RenderSystem::instance()) return;
     const puff::Vec3 at = part.VisualEfect ? part.VisualEfect->transform().position() : part.transform().position();
     const puff::Color colour = partColour(part);
     spawnEffect(*scene, at, "BurstFlash", [](puff::ParticleEffect& fx) {
@@ -104,7 +106,7 @@ void Killed(Enemy& enemy) {
     if (!camera) camera = puff::Camera::main();
     if (camera) {
         camera->shake(kKillShakeDegrees, kKillShakeSeconds);
-        if (KillCoins::Instance)
+        if (KillCoins::Instance && puff::RenderSystem::instance())
             KillCoins::Instance->Play(camera->worldToScreenPoint(enemy.transform().position() + puff::Vec3(0, 1.3f, 0)),
                                       enemy.MoneyPrice);
     }

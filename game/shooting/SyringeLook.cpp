@@ -51,9 +51,8 @@ void SyringeLook::startTrail() {
     puff::Scene* s = scene();
     if (!s || stuck_) return;
     if (!trail_) {
-        puff::SceneObject& o = s->createObject("Trail", &transform());
-        o.setActive(false);
-        auto& fx = o.add<puff::ParticleEffect>();
+        // On the syringe itself rather than a child: one object less for each syringe out.
+        auto& fx = object().add<puff::ParticleEffect>();
         const puff::Color c = trailColour();
         fx.playOnActivate = false;
         fx.looping = true;
@@ -70,7 +69,6 @@ void SyringeLook::startTrail() {
         fx.startColor = {c.r, c.g, c.b, 0.9f};
         fx.endColor = {1, 1, 1, 0};
         fx.alongPath = true;
-        o.setActive(true);
         trail_ = &fx;
     }
     trail_->play();
