@@ -69,6 +69,7 @@ void SyringeLook::startTrail() {
         fx.startColor = {c.r, c.g, c.b, 0.9f};
         fx.endColor = {1, 1, 1, 0};
         fx.alongPath = true;
+        fx.applySettings();
         trail_ = &fx;
     }
     trail_->play();

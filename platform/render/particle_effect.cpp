@@ -87,6 +87,8 @@ void ParticleEffect::followEmitter() {
     }
 }
 
+void ParticleEffect::applySettings() { system().settings() = settingsFromFields(); }
+
 void ParticleEffect::play() {
     followEmitter();
     system().play();

@@ -45,6 +45,9 @@ public:
     // Spawn on this skinned mesh's current surface instead of around the object.
     Ref<SkinnedMeshRenderer> emitFrom;
 
+    // Takes the authored fields into the simulation again (after code changed them on an
+    // effect already made); particles already out keep flying.
+    void applySettings();
     void play();
     void stop();
     void stopAndClear();

@@ -7,6 +7,7 @@
 #include "game/shooting/SyringeLook.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
+#include "platform/render/particle_effect.h"
 #include "tests/game_shooting/shooting_fixture.h"
 
 using namespace puff;
@@ -218,6 +219,8 @@ TEST_F(SyringeHits, AStuckSyringeGrowsAndTiltsItsLookButItsColliderStaysPut) {
     b.Flay();
     ticks(2);
     EXPECT_TRUE(look.TrailPlaying()) << "a streak behind it in flight";
+    ASSERT_TRUE(o.get<ParticleEffect>());
+    EXPECT_TRUE(o.get<ParticleEffect>()->system().settings().alongPath) << "drawn as set up, not as a default puff";
 
     ASSERT_TRUE(tickUntil([&] { return fired.n > 0; }, 100));
     std::vector<Collider*> colliders;
