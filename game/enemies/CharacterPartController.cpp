@@ -7,6 +7,7 @@
 #include "game/enemies/EnemyPartControllerBase.h"
 #include "game/enemies/EnemyPartVisualBase.h"
 #include "game/enemies/FeedbackText.h"
+#include "game/enemies/KillFeedback.h"
 #include "game/shooting/Bulet.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -121,8 +122,10 @@ void CharacterPartController::burst(bool withEffects) {
     }
     for (auto& other : ConnectedPartController)
         if (other) other->DeadPart();
-    if (withEffects)
+    if (withEffects) {
+        killfeedback::BurstPop(*this);
         if (auto* v = VisualEfect.get()) v->Dead();
+    }
     if (auto* body = enemy.get()) body->RefreshPart();
     WillDied.raise();
 }

@@ -4,6 +4,7 @@
 
 #include "game/enemies/EnemyAnimationController.h"
 #include "game/enemies/EnemyPartControllerBase.h"
+#include "game/enemies/KillFeedback.h"
 #include "game/player/Player.h"
 #include "game/rewards/InGameMoneyHelper.h"
 #include "platform/audio/audio.h"
@@ -181,6 +182,7 @@ void Enemy::Dead() {
     WasDead.raise();
     ObjectiveFinish();
     InGameMoneyHelper::EnemyWasKilled(MoneyPrice);
+    killfeedback::Killed(*this);
 }
 
 void Enemy::ObjectiveFinish() { IObjective::ObjectiveFinish(); }

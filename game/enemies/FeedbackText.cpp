@@ -12,12 +12,17 @@ void FeedbackText::describe(puff::Schema<FeedbackText>& s) {
         .op("PlayTntEnemy", &FeedbackText::PlayTntEnemy);
 }
 
+bool FeedbackText::Showing() const {
+    const puff::Animator* a = anim.get();
+    return a && (a->isInState("Head") || a->isInState("Boom"));
+}
+
 void FeedbackText::PlayHead() {
-    if (anim) anim->setTrigger("Head");
+    if (anim && !Showing()) anim->setTrigger("Head");
 }
 
 void FeedbackText::PlayBabum() {
-    if (anim) anim->setTrigger("Boom");
+    if (anim && !Showing()) anim->setTrigger("Boom");
 }
 
 void FeedbackText::PlayTntEnemy() { PlayBabum(); }

@@ -1,6 +1,7 @@
 #include "game/rewards/register_types.h"
 
 #include "game/rewards/InGameMoneyHelper.h"
+#include "game/rewards/KillCoins.h"
 #include "game/rewards/LiderBoardItems.h"
 #include "game/rewards/LiderboardManager.h"
 #include "game/rewards/LiderboardNiksData.h"
@@ -12,6 +13,7 @@
 #include "game/rewards/MultiplerArrowAnimation.h"
 #include "game/rewards/OfflineOnlineButtonClicked.h"
 #include "game/rewards/WinMultipler.h"
+#include "game/rewards/WinStars.h"
 #include "platform/core/schema.h"
 
 void registerRewardsGameTypes() {
@@ -20,6 +22,7 @@ void registerRewardsGameTypes() {
           &OfflineOnlineButtonClicked::staticType(), &MultiplerArrowAnimation::staticType(),
           &MoneyGoCookyAnimation::staticType(), &MoneyGoCookyChangedScale::staticType(),
           &MoneyGoAnimation::staticType(), &WinMultipler::staticType(), &LiderboardManager::staticType(),
-          &LiderBoardItems::staticType(), &LiderboardNiksData::staticType(), &LiderboardAnimationMove::staticType()})
+          &LiderBoardItems::staticType(), &LiderboardNiksData::staticType(), &LiderboardAnimationMove::staticType(),
+          &KillCoins::staticType(), &WinStars::staticType()})
         puff::TypeRegistry::add(*t);
 }

@@ -5,6 +5,7 @@
 #include "game/shooting/IBulTrig.h"
 #include "game/shooting/IDamagiable.h"
 #include "game/shooting/ShootingHooks.h"
+#include "game/shooting/ThrowAccuracy.h"
 #include "platform/anim/animator.h"
 #include "platform/core/scene.h"
 #include "platform/core/value_type.h"
@@ -78,6 +79,7 @@ void Bulet::onContactBegin(const puff::Contact& c) {
                 boat->Damage(*this, c.relativeVelocity, point);
                 CanDamage = false;
                 lightImpact();
+                countHit();
             }
 
         if (found && hit.collider) {
@@ -85,6 +87,7 @@ void Bulet::onContactBegin(const puff::Contact& c) {
             if (ShootingHooks::FindEnemy)
                 if (Enemy* enemy = ShootingHooks::FindEnemy(hitObject)) {
                     unsetSlowMotion();
+                    countHit();
                     IsInsideEnemy(*enemy);
                 }
             if (IDamagiable* target = hitObject.get<IDamagiable>()) {
@@ -93,6 +96,7 @@ void Bulet::onContactBegin(const puff::Contact& c) {
                 target->Damage(*this, c.relativeVelocity, point);
                 CanDamage = false;
                 lightImpact();
+                countHit();
                 OnInject.raise();
             }
         }
@@ -163,6 +167,12 @@ void Bulet::releaseSlowMotion() {
     if (!holdsSlowMotion_) return;
     holdsSlowMotion_ = false;
     if (--slowHolders_ == 0 && ShootingHooks::UnsetSlowMou) ShootingHooks::UnsetSlowMou();
+}
+
+void Bulet::countHit() {
+    if (!CountsForAccuracy) return;
+    CountsForAccuracy = false;
+    ++ThrowAccuracy::Hits;
 }
 
 void Bulet::lightImpact() {

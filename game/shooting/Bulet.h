@@ -60,6 +60,8 @@ public:
     void onTriggerEnter(puff::Collider& other) override;
 
     bool physicsStripped() const { return stripped_; }
+    // Thrown from the hand: its first delivered hit counts for the run's accuracy.
+    bool CountsForAccuracy = false;
     // Syringes whose launch put the game into slow motion and that have not given it back.
     static int slowMotionHolders() { return slowHolders_; }
 
@@ -72,6 +74,8 @@ protected:
     // Gives back this syringe's hold on slow motion; the last holder ends it.
     void releaseSlowMotion();
     void lightImpact();
+    // This syringe delivered a hit; the first one of a thrown syringe counts as a hit.
+    void countHit();
 
 private:
     bool stripped_ = false;

@@ -1,19 +1,26 @@
 #include "game/shooting/ShootController.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "game/run/GameManager.h"
 #include "game/run/RunHooks.h"
 #include "game/shooting/Bulet.h"
 #include "game/shooting/ShootingHooks.h"
+#include "game/shooting/ThrowAccuracy.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/camera/camera.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 #include "platform/input/input.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/ui/ui_system.h"
 
 PUFF_DEFINE(ShootController, puff::Behaviour)
@@ -33,11 +40,17 @@ void ShootController::describe(puff::Schema<ShootController>& s) {
         .field("mainCamera", &ShootController::mainCamera)
         .field("UseHybrideDistance", &ShootController::UseHybrideDistance)
         .field("WasShoted", &ShootController::WasShoted)
+        .field("ShowNextAfter", &ShootController::ShowNextAfter)
+        .field("ShowNextTime", &ShootController::ShowNextTime)
         .op("PrepareCurentBullet", &ShootController::PrepareCurentBullet)
+        .op("ShowNextBullet", &ShootController::ShowNextBullet)
         .op("BulletGoFlay", &ShootController::BulletGoFlay);
 }
 
-void ShootController::onCreate() { Instance = this; }
+void ShootController::onCreate() {
+    Instance = this;
+    ThrowAccuracy::Reset();
+}
 
 void ShootController::onStart() {
     puff::Camera* cam = ShootingHooks::MainCamera ? ShootingHooks::MainCamera() : nullptr;
@@ -128,6 +141,8 @@ void ShootController::BulletGoFlay() {
             vcam->setFollow(&t);
             vcam->setLookAt(&t);
         }
+    bullet->CountsForAccuracy = true;
+    ++ThrowAccuracy::Throws;
     bullet->Flay();
     if (const char* kind = ShootingHooks::PowerUpKind ? ShootingHooks::PowerUpKind(*bullet) : nullptr)
         PUFF_TRACE("throw", {"skin", CurentBulletSkin}, {"powerUp", kind});
@@ -136,6 +151,64 @@ void ShootController::BulletGoFlay() {
     CurentBullet = nullptr;
     invoke("PrepareCurentBullet", DelayToNext);
     WasShoted.raise();
+    // After the listeners: one of them may change the template the next syringe is made of.
+    if (ShowNextAfter >= 0 && ShowNextAfter < DelayToNext) invoke("ShowNextBullet", ShowNextAfter);
+}
+
+void ShootController::ShowNextBullet() {
+    if (!scene() || CurentBullet || NextBullet || !Bullet || Bullet->empty()) return;
+    puff::Transform* socket = Position ? &Position->transform() : &transform();
+    puff::SceneObject& copy = scene()->instantiate(*Bullet, socket);
+    copy.transform().setParent(socket, false);
+    Bulet* next = copy.get<Bulet>();
+    if (!next) {
+        scene()->destroy(copy);
+        return;
+    }
+    // Only a picture until it is readied: its body and colliders stay out of the world.
+    setPhysicsEnabled(copy, false);
+    NextBullet = next;
+    nextTemplate_ = Bullet;
+    nextHome_ = copy.transform().localPosition();
+    nextScale_ = copy.transform().localScale();
+    // From below the palm, small, up into the socket.
+    copy.transform().setLocalPosition(nextHome_ + puff::Vec3(0, -0.22f, 0.06f));
+    copy.transform().setLocalScale(nextScale_ * 0.4f);
+    startRoutine(slideNextIn(NextBullet, nextHome_, nextScale_));
+}
+
+puff::Routine ShootController::slideNextIn(puff::Ref<Bulet> next, puff::Vec3 home, puff::Vec3 scale) {
+    const puff::Vec3 from = next ? next->transform().localPosition() : home;
+    const float seconds = ShowNextTime > 0 ? ShowNextTime : 0.01f;
+    for (float t = 0; next && next == NextBullet && t < 1;) {
+        co_await puff::nextFrame();
+        if (!next || next != NextBullet) co_return;
+        t = std::min(1.0f, t + puff::Time::delta() / seconds);
+        const float e = 1 - (1 - t) * (1 - t);
+        next->transform().setLocalPosition(from + (home - from) * e);
+        next->transform().setLocalScale(scale * (0.4f + 0.6f * e));
+    }
+}
+
+puff::SceneObject* ShootController::takeNextBullet() {
+    Bulet* next = NextBullet.get();
+    NextBullet = nullptr;
+    if (!next) return nullptr;
+    if (!scene() || nextTemplate_ != Bullet) {
+        if (scene()) scene()->destroy(next->object());
+        return nullptr;
+    }
+    next->transform().setLocalPosition(nextHome_);
+    next->transform().setLocalScale(nextScale_);
+    setPhysicsEnabled(next->object(), true);
+    return &next->object();
+}
+
+void ShootController::setPhysicsEnabled(puff::SceneObject& syringe, bool on) {
+    std::vector<puff::Collider*> colliders;
+    syringe.getAllInChildren(colliders, true);
+    for (puff::Collider* c : colliders) c->setEnabled(on);
+    if (auto* body = syringe.get<puff::RigidBody>()) body->setEnabled(on);
 }
 
 void ShootController::PrepareCurentBullet() {
@@ -144,9 +217,10 @@ void ShootController::PrepareCurentBullet() {
         puff::log::warn("ShootController on '" + object().name + "': no syringe template to put in the hand");
         return;
     }
+    puff::SceneObject* coming = takeNextBullet();
     puff::Transform* socket = Position ? &Position->transform() : &transform();
-    puff::SceneObject& copy = scene()->instantiate(*Bullet, socket);
-    copy.transform().setParent(socket, false);
+    puff::SceneObject& copy = coming ? *coming : scene()->instantiate(*Bullet, socket);
+    if (!coming) copy.transform().setParent(socket, false);
     if (Bulet* old = CurentBullet.get()) scene()->destroy(old->object());
     CurentBullet = copy.get<Bulet>();
     CurentBulletSkin = Bullet == BulletSkinTemplate ? BulletSkin : -1;

@@ -2,10 +2,13 @@
 // aims at the world point under the finger and sets the hand's "throw" trigger, and the
 // throw clip's release event (BulletGoFlay) launches the syringe from wherever the hand holds
 // it toward that point. The next syringe is readied DelayToNext seconds after each launch;
-// presses while none is ready are dropped.
+// presses while none is ready are dropped. So that the hand is never seen empty, the next
+// syringe already comes into it ShowNextAfter seconds after a launch, sliding and growing
+// into the socket over ShowNextTime; it can be thrown only once it is readied.
 #pragma once
 #include "platform/core/event.h"
 #include "platform/core/object.h"
+#include "platform/core/routine.h"
 #include "platform/core/template.h"
 
 namespace puff {
@@ -41,8 +44,14 @@ public:
     int BulletSkin = -1;
     puff::TemplateRef BulletSkinTemplate;
     int CurentBulletSkin = -1;
+    float ShowNextAfter = 0.2f;  // authored; below 0 (or not before DelayToNext): not shown early
+    float ShowNextTime = 0.5f;
+    // The syringe coming into the hand, not yet ready to throw.
+    puff::Ref<Bulet> NextBullet;
 
     void PrepareCurentBullet();
+    // Starts the next syringe coming into the hand (a delayed call after each launch).
+    void ShowNextBullet();
     // Arms a throw at a world-space aim point.
     void Shoot(puff::Vec3 Direction);
     void BulletGoFlay();
@@ -58,4 +67,14 @@ public:
 protected:
     void onCreate() override;
     void onStart() override;
+
+private:
+    // The syringe coming into the hand when it is a copy of the current template, placed
+    // home; any other one is thrown away.
+    puff::SceneObject* takeNextBullet();
+    static void setPhysicsEnabled(puff::SceneObject& syringe, bool on);
+    puff::Routine slideNextIn(puff::Ref<Bulet> next, puff::Vec3 home, puff::Vec3 scale);
+    puff::TemplateRef nextTemplate_;
+    puff::Vec3 nextHome_{0};
+    puff::Vec3 nextScale_{1};
 };

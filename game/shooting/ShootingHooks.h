@@ -1,7 +1,7 @@
 // How the shooting code reaches collaborators that live in other subsystems: the camera rig's
-// slow motion and main camera, the skin setter, the haptic pulse, and the enemy and boat types. Each owner
-// fills its slot (when it is created, or when its library registers its types); an empty slot
-// means the collaborator is absent and the step is skipped.
+// slow motion (a flying syringe's, an arena's last kill) and main camera, the skin setter, the haptic pulse, and the
+// enemy and boat types. Each owner fills its slot (when it is created, or when its library registers its types); an
+// empty slot means the collaborator is absent and the step is skipped.
 #pragma once
 #include <functional>
 
@@ -20,6 +20,8 @@ struct ShootingHooks {
     // SlowMouSetter.Instance.SetSlowMou / UnsetSlowMou.
     static inline std::function<void()> SetSlowMou;
     static inline std::function<void()> UnsetSlowMou;
+    // SlowMouSetter.Instance.SetLastEnemySlowMou: the short slow motion of an arena's last kill.
+    static inline std::function<void()> LastEnemySlowMou;
     // CameraInstace.Instance.main; when empty the shooter takes the scene's main camera.
     static inline std::function<puff::Camera*()> MainCamera;
     // SyringeSkinSetter.Instance.Set: puts the selected skin's syringe in the shooter's hand.

@@ -6,11 +6,13 @@
 #include "game/shooting/DuicaDamage.h"
 #include "game/shooting/MultiplerBullet.h"
 #include "game/shooting/ShootController.h"
+#include "game/shooting/SyringeLook.h"
 #include "platform/core/schema.h"
 
 void registerShootingGameTypes() {
     for (const puff::TypeInfo* t :
          {&Bulet::staticType(), &BulletDamageEvent::staticType(), &DamageCollision::staticType(),
-          &DuicaDamage::staticType(), &MultiplerBullet::staticType(), &ShootController::staticType()})
+          &DuicaDamage::staticType(), &MultiplerBullet::staticType(), &ShootController::staticType(),
+          &SyringeLook::staticType()})
         puff::TypeRegistry::add(*t);
 }

@@ -56,7 +56,7 @@ void freeAll() {
 const std::vector<std::string>& soundCueNames() {
     static const std::vector<std::string> names = {
         "throw", "hit",  "swell",      "burst", "headshot", "enemyDown", "coinCounted", "coinFlight",
-        "prop",  "boat", "finishFill", "win",   "lose",     "button",    "adOverlay",
+        "prop",  "boat", "finishFill", "win",   "lose",     "button",    "adOverlay",   "pop",
     };
     return names;
 }

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
+#include "platform/core/time.h"
 #include "platform/core/value_type.h"
 
 namespace puff {
@@ -59,6 +60,37 @@ Vec4 Camera::pixelRect() const {
 float Camera::aspect() const {
     Vec4 r = pixelRect();
     return r.z > 0 && r.w > 0 ? r.z / r.w : 1.0f;
+}
+
+namespace {
+// What is left of a shake started at `start`: 1 at first, falling to 0 at its end.
+float shakeLeft(double start, float seconds) {
+    if (!(seconds > 0)) return 0;
+    const double t = Time::realtime() - start;
+    if (t < 0 || t >= seconds) return 0;
+    const float k = 1.0f - static_cast<float>(t) / seconds;
+    return k * k;
+}
+}  // namespace
+
+void Camera::shake(float degrees, float seconds) {
+    if (!(degrees > 0) || !(seconds > 0) || !std::isfinite(degrees) || !std::isfinite(seconds)) return;
+    if (shakeDegrees_ * shakeLeft(shakeStart_, shakeSeconds_) >= degrees) return;
+    shakeStart_ = Time::realtime();
+    shakeSeconds_ = std::min(seconds, 3.0f);
+    shakeDegrees_ = std::min(degrees, 10.0f);
+}
+
+Quat Camera::shakeRotation() const {
+    const float left = shakeLeft(shakeStart_, shakeSeconds_);
+    if (left <= 0) return Quat(1, 0, 0, 0);
+    // Three sines of unrelated rates: a jitter without the game's random stream.
+    const float t = static_cast<float>(Time::realtime() - shakeStart_);
+    const float a = glm::radians(shakeDegrees_) * left;
+    const float yaw = a * std::sin(t * 97.0f);
+    const float pitch = a * std::sin(t * 131.0f + 1.3f);
+    const float roll = 0.5f * a * std::sin(t * 71.0f + 0.4f);
+    return glm::normalize(Quat(Vec3(pitch, yaw, roll)));
 }
 
 float Camera::tanHalfFov() const { return std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f); }

@@ -52,6 +52,13 @@ public:
     // Like worldToScreenPoint in viewport units: 0..1 across the viewport.
     Vec3 worldToViewportPoint(const Vec3& world) const;
 
+    // Shakes the picture for `seconds` of real time, `degrees` at first and dying away. Only
+    // the drawn view shakes: rays, screen points and aim keep the camera's own pose, so a
+    // shake never changes play. A weaker shake during a stronger one adds nothing.
+    void shake(float degrees, float seconds);
+    // The turn the renderer adds to the camera's rotation now (identity when still).
+    Quat shakeRotation() const;
+
 protected:
     void onEnable() override;
     void onDisable() override;
@@ -59,6 +66,9 @@ protected:
 
 private:
     float tanHalfFov() const;
+    double shakeStart_ = 0;
+    float shakeSeconds_ = 0;
+    float shakeDegrees_ = 0;
 };
 
 }  // namespace puff

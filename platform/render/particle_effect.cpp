@@ -35,6 +35,7 @@ void ParticleEffect::describe(Schema<ParticleEffect>& s) {
         .field("texture", &ParticleEffect::texture)
         .field("additive", &ParticleEffect::additive)
         .field("seed", &ParticleEffect::seed)
+        .field("alongPath", &ParticleEffect::alongPath)
         .field("playOnActivate", &ParticleEffect::playOnActivate)
         .field("emitFrom", &ParticleEffect::emitFrom)
         .op("Play", &ParticleEffect::play)
@@ -65,6 +66,7 @@ ParticleSettings ParticleEffect::settingsFromFields() const {
     p.texture = TextureLibrary::texture(texture);
     p.additive = additive;
     p.seed = static_cast<uint32_t>(seed);
+    p.alongPath = alongPath;
     return p;
 }
 
@@ -84,6 +86,8 @@ void ParticleEffect::followEmitter() {
         s.setEmitPoints({});
     }
 }
+
+void ParticleEffect::applySettings() { system().settings() = settingsFromFields(); }
 
 void ParticleEffect::play() {
     followEmitter();

@@ -40,10 +40,14 @@ public:
     std::string texture;  // texture name; empty: a soft round dot
     bool additive = false;
     int seed = 1;
+    bool alongPath = false;
     bool playOnActivate = true;
     // Spawn on this skinned mesh's current surface instead of around the object.
     Ref<SkinnedMeshRenderer> emitFrom;
 
+    // Takes the authored fields into the simulation again (after code changed them on an
+    // effect already made); particles already out keep flying.
+    void applySettings();
     void play();
     void stop();
     void stopAndClear();

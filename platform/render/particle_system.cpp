@@ -23,6 +23,8 @@ void ParticleSystem::play() {
     playing_ = true;
     cycleTime_ = 0.0f;
     emitDebt_ = 0.0f;
+    pathStart_ = glm::vec3(emitter_[3]);
+    hasPathStart_ = true;
     emitBurst();
     rebuildBillboards();
 }
@@ -48,10 +50,10 @@ void ParticleSystem::emitBurst() {
     for (int i = 0; i < n; ++i) emitOne();
 }
 
-void ParticleSystem::emitOne() {
+void ParticleSystem::emitOne(const glm::vec3* at) {
     if (static_cast<int>(particles_.size()) >= std::max(settings_.maxParticles, 0)) return;
     Particle p{};
-    const glm::vec3 origin(emitter_[3]);
+    const glm::vec3 origin = at ? *at : glm::vec3(emitter_[3]);
     if (!emitPoints_.empty()) {
         p.position = emitPoints_[static_cast<size_t>(rng_.pick(static_cast<int>(emitPoints_.size())))];
     } else {
@@ -89,6 +91,12 @@ void ParticleSystem::simulate(float dt) {
     const float total = dt * std::max(settings_.simulationSpeed, 0.0f);
     if (!(total > 0.0f)) return;  // also refuses NaN
     float left = std::min(total, MaxSimulated);
+    const float span = left;
+    // The way the emitter went this step, for particles spread along it.
+    const glm::vec3 pathTo(emitter_[3]);
+    const glm::vec3 pathFrom = settings_.alongPath && hasPathStart_ ? pathStart_ : pathTo;
+    pathStart_ = pathTo;
+    hasPathStart_ = true;
     while (left > 0.0f && !quitRequested()) {
         const float h = std::min(left, MaxStep);
         left -= h;
@@ -117,7 +125,17 @@ void ParticleSystem::simulate(float dt) {
                     emitDebt_ -= whole;
                     if (!(emitDebt_ >= 0.0f && emitDebt_ < 1.0f)) emitDebt_ = 0.0f;
                     const int n = static_cast<int>(std::min(whole, static_cast<float>(room())));
-                    for (int i = 0; i < n; ++i) emitOne();
+                    // The share of this step done by the end of this piece and by its start.
+                    const float done = (span - left) / span, before = (span - left - h) / span;
+                    for (int i = 0; i < n; ++i) {
+                        if (pathFrom == pathTo) {
+                            emitOne();
+                            continue;
+                        }
+                        const float f = before + (done - before) * static_cast<float>(i + 1) / static_cast<float>(n);
+                        const glm::vec3 at = glm::mix(pathFrom, pathTo, f);
+                        emitOne(&at);
+                    }
                 }
                 cycleTime_ += inCycle;
                 step -= inCycle;

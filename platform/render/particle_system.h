@@ -36,6 +36,9 @@ struct ParticleSettings {
     TextureRef texture;            // null: a soft round dot
     bool additive = false;
     uint32_t seed = 1;
+    // New particles are spread along the way the emitter moved since the last step, so a
+    // fast emitter (a flying syringe) leaves an unbroken streak rather than dots a frame apart.
+    bool alongPath = false;
 };
 
 class ParticleSystem {
@@ -75,7 +78,7 @@ private:
         float age;
         float lifetime;
     };
-    void emitOne();
+    void emitOne(const glm::vec3* at = nullptr);
     void emitBurst();  // burstCount particles, as many as fit
     int room() const;  // particles that may still be added under maxParticles
     void rebuildBillboards();
@@ -85,6 +88,8 @@ private:
     std::vector<Billboard> billboards_;
     std::vector<glm::vec3> emitPoints_;
     glm::mat4 emitter_{1.0f};
+    glm::vec3 pathStart_{0.0f};  // where the emitter was at the last step (alongPath)
+    bool hasPathStart_ = false;
     bool playing_ = false;
     float cycleTime_ = 0.0f;
     float emitDebt_ = 0.0f;

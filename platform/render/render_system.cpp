@@ -37,17 +37,19 @@ void gatherRenderFrame(Scene& scene, glm::vec2 viewport, RenderFrame& frame) {
     // Camera: the main Camera component of this scene, else the object called "Main Camera".
     SceneObject* cameraObject = nullptr;
     frame.camera = RenderCamera{};
+    Quat shake(1, 0, 0, 0);
     if (Camera* c = Camera::main(); c && c->scene() == &scene) {
         cameraObject = &c->object();
         frame.camera.fovYDegrees = c->fieldOfView;
         frame.camera.nearPlane = c->nearPlane;
         frame.camera.farPlane = c->farPlane;
+        shake = c->shakeRotation();
     } else {
         cameraObject = findNamed(scene, "Main Camera");
     }
     if (cameraObject) {
         frame.camera.position = cameraObject->transform().position();
-        frame.camera.rotation = cameraObject->transform().rotation();
+        frame.camera.rotation = cameraObject->transform().rotation() * shake;
     }
 
     // Sky: on the camera first, else any active one, else the default day sky.

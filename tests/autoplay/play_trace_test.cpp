@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shooting/ThrowAccuracy.h"
 #include "platform/core/trace.h"
 #include "tests/autoplay/level_one_game.h"
 
@@ -135,6 +136,30 @@ TEST_F(PlayTrace, AWonLevelHoldsItsEventsInPlayOrder) {
     }
     EXPECT_EQ(count(t, "enemyKilled"), watch->results()[0].kills);
     EXPECT_EQ(coins, watch->results()[0].coins);
+
+    // Only an arena's last kill plays slowed: one slowMotion at the frame of each arena's
+    // last enemyKilled (the one just before its clear), none after other kills.
+    int slowed = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i]["event"] != "slowMotion") continue;
+        ++slowed;
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(t[i - 1]["event"], "enemyKilled") << t[i].dump();
+        EXPECT_EQ(t[i - 1]["frame"], t[i]["frame"]);
+        EXPECT_LT(t[i]["scale"].get<double>(), 1.0);
+        const int next = find(t, "enemyKilled", i);
+        const int cleared = find(t, "arenaCleared", i);
+        EXPECT_TRUE(cleared >= 0 && (next < 0 || cleared < next)) << "a kill after the last one";
+    }
+    EXPECT_EQ(slowed, 1) << "level 1 has one arena of enemies";
+    // The win panel's stars are the run's accuracy: every throw counted, hits at most that.
+    const int stars = find(t, "winStars");
+    ASSERT_GE(stars, 0);
+    EXPECT_EQ(t[stars]["throws"].get<int>(), count(t, "throw"));
+    EXPECT_LE(t[stars]["hits"].get<int>(), t[stars]["throws"].get<int>());
+    EXPECT_GE(t[stars]["hits"].get<int>(), count(t, "hit"));
+    EXPECT_EQ(t[stars]["stars"].get<int>(),
+              ThrowAccuracy::Stars(t[stars]["throws"].get<int>(), t[stars]["hits"].get<int>()));
 
     // The win ends the play: after it only the payout and the advertisements.
     const int won = find(t, "levelWon");

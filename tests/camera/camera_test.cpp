@@ -93,3 +93,20 @@ TEST(Camera, ViewportRectangleAndMainCamera) {
     s.cam.setEnabled(false);
     EXPECT_EQ(Camera::main(), nullptr);
 }
+
+TEST(Camera, AShakeTurnsOnlyThePictureAndDiesAwayOnRealTime) {
+    CameraScene s;
+    const ViewRay before = s.cam.screenPointToRay({200, 900, 0});
+    const auto turned = [&] { return glm::degrees(glm::angle(s.cam.shakeRotation())); };
+    EXPECT_FLOAT_EQ(turned(), 0) << "still until shaken";
+    s.cam.shake(1.5f, 0.3f);
+    s.engine.runFrames(2);
+    EXPECT_GT(turned(), 0.05f);
+    EXPECT_LE(turned(), 1.5f * 1.2f);
+    const ViewRay during = s.cam.screenPointToRay({200, 900, 0});
+    EXPECT_EQ(during.origin, before.origin) << "aim goes through the camera's own pose";
+    EXPECT_EQ(during.direction, before.direction);
+    s.cam.shake(0.2f, 5.0f);  // weaker: adds nothing to the running one
+    s.engine.runFrames(20);   // 0.33 s of real time
+    EXPECT_FLOAT_EQ(turned(), 0) << "gone after its time";
+}

@@ -177,4 +177,34 @@ TEST_F(SlowMotion, AnAuthoredSlowMotionOfZeroWouldFreezeTheGameSoItSlowsToTheDef
     EXPECT_FLOAT_EQ(Time::scale(), 0.5f);
 }
 
+TEST_F(SlowMotion, AnArenasLastKillSlowsTimeForASecondOfRealTimeAndNotDuringTheAdvertPause) {
+    slow->CanSeet = false;  // as the player template has it: no slow motion per throw
+    ASSERT_TRUE(ShootingHooks::LastEnemySlowMou);
+    ShootingHooks::LastEnemySlowMou();
+    EXPECT_FLOAT_EQ(Time::scale(), 1.0f) << "off unless the player's rig allows it";
+    EXPECT_TRUE(events.empty());
+
+    slow->LastEnemySlow = true;
+    ShootingHooks::LastEnemySlowMou();
+    EXPECT_FLOAT_EQ(Time::scale(), 0.3f);
+    EXPECT_TRUE(slow->LastEnemySlowActive());
+    engine->runFrames(54);  // 0.9 s of real time
+    EXPECT_FLOAT_EQ(Time::scale(), 0.3f);
+    engine->runFrames(8);
+    EXPECT_FLOAT_EQ(Time::scale(), 1.0f) << "and it ends by itself";
+    EXPECT_FALSE(slow->LastEnemySlowActive());
+    EXPECT_EQ(events, (std::vector<std::string>{"on", "off"}));
+
+    // A syringe landing inside it leaves it running; an advertisement pause is left alone.
+    slow->CanSeet = true;
+    slow->SetLastEnemySlowMou();
+    slow->UnsetSlowMou();
+    EXPECT_FLOAT_EQ(Time::scale(), 0.3f);
+    Time::setScale(0);
+    engine->runFrames(70);
+    EXPECT_FLOAT_EQ(Time::scale(), 0.0f) << "the pause's own continuation resumes the game";
+    slow->SetLastEnemySlowMou();
+    EXPECT_FLOAT_EQ(Time::scale(), 0.0f);
+}
+
 }  // namespace

@@ -90,6 +90,51 @@ TEST_F(Aiming, TheHandHoldsASyringeAndATapThrowsItAtTheReleaseMoment) {
     EXPECT_TRUE(shooter->CurentBullet) << "the next syringe is ready";
 }
 
+TEST_F(Aiming, TheNextSyringeComesIntoTheHandWhileReloadingAndIsTheOneReadied) {
+    const auto inSocket = [&] {
+        int n = 0;
+        for (Transform* c : shooter->Position->transform().children())
+            if (!c->object().destroying() && c->object().get<Bulet>()) ++n;
+        return n;
+    };
+    tap(kCentre);
+    for (int i = 0; i < 60 && thrown == 0; ++i) ticks(1);
+    ASSERT_EQ(thrown, 1);
+    EXPECT_EQ(inSocket(), 0) << "the hand is empty right after the throw";
+    seconds(shooter->ShowNextAfter + 0.06f);
+    ASSERT_TRUE(shooter->NextBullet) << "the next one is on its way in";
+    EXPECT_FALSE(shooter->CurentBullet) << "but not ready to throw";
+    EXPECT_EQ(inSocket(), 1);
+    Ref<Bulet> coming = shooter->NextBullet;
+    EXPECT_LT(coming->transform().localScale().x, 0.95f) << "it grows into the hand";
+    ASSERT_TRUE(coming->rig);
+    EXPECT_FALSE(coming->rig->enabled()) << "only a picture: nothing of it is in the physics world yet";
+    tap(kCentre);
+    EXPECT_FALSE(armed()) << "a tap while it comes is lost as before";
+    seconds(shooter->DelayToNext);
+    ASSERT_TRUE(shooter->CurentBullet);
+    EXPECT_EQ(shooter->CurentBullet.get(), coming.get()) << "the syringe that came in is the one readied";
+    EXPECT_FLOAT_EQ(coming->transform().localScale().x, 1.0f);
+    EXPECT_TRUE(coming->rig->enabled());
+    EXPECT_EQ(inSocket(), 1);
+
+    // A template change while one comes in (another skin chosen) readies the new one alone.
+    std::string error;
+    TemplateRef golden = data::loadTemplate("templates/syringes/Golden", error);
+    ASSERT_TRUE(golden) << error;
+    tap(kCentre);
+    for (int i = 0; i < 60 && thrown == 1; ++i) ticks(1);
+    seconds(shooter->ShowNextAfter + 0.06f);
+    ASSERT_TRUE(shooter->NextBullet);
+    shooter->Bullet = golden;
+    shooter->PrepareCurentBullet();
+    ticks(1);
+    ASSERT_TRUE(shooter->CurentBullet);
+    EXPECT_EQ(shooter->CurentBullet->object().name, "Golden");
+    EXPECT_FALSE(shooter->NextBullet);
+    EXPECT_EQ(inSocket(), 1);
+}
+
 TEST_F(Aiming, HoldingTheButtonThrowsOncePerPress) {
     input.scriptMouse(0, true, kCentre);
     seconds(3);

@@ -4,8 +4,10 @@
 
 #include "game/shooting/BulletDamageEvent.h"
 #include "game/shooting/ShootingHooks.h"
+#include "game/shooting/SyringeLook.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
+#include "platform/render/particle_effect.h"
 #include "tests/game_shooting/shooting_fixture.h"
 
 using namespace puff;
@@ -199,6 +201,44 @@ TEST_F(SyringeHits, PassesThroughLayer12AndKeepsOnlyLayer11CollidersWhenStuck) {
     second.rig->setVelocity({0, 0, 10});
     ticks(10);
     EXPECT_EQ(secondInjected.n, 1);
+}
+
+TEST_F(SyringeHits, AStuckSyringeGrowsAndTiltsItsLookButItsColliderStaysPut) {
+    SceneObject& target = box("Target", {0, 0.5f, 4.5f}, Vec3(1));
+    auto& button = hitBox(target, {0, 0, 0}).add<BulletDamageEvent>();
+    button.SetParent = true;
+    Counter fired;
+    fired.listen(button.Ondamaged);
+
+    SceneObject& o = scene().instantiate(*fixture("Syringe"));
+    o.transform().setPositionAndRotation({0, 0.5f, 0}, lookRotation(-Vec3(0, 0, 1)));
+    auto& look = o.add<SyringeLook>();
+    ticks(1);
+    Bulet& b = *o.get<Bulet>();
+    b.FlayDirection = {0, 0, 1};
+    b.Flay();
+    ticks(2);
+    EXPECT_TRUE(look.TrailPlaying()) << "a streak behind it in flight";
+    ASSERT_TRUE(o.get<ParticleEffect>());
+    EXPECT_TRUE(o.get<ParticleEffect>()->system().settings().alongPath) << "drawn as set up, not as a default puff";
+
+    ASSERT_TRUE(tickUntil([&] { return fired.n > 0; }, 100));
+    std::vector<Collider*> colliders;
+    o.getAllInChildren(colliders, true);
+    Transform* stuck = nullptr;
+    for (Collider* c : colliders)
+        if (c->object().layer == Bulet::kStuckLayer) stuck = &c->object().transform();
+    ASSERT_TRUE(stuck);
+    const Vec3 where = stuck->position();
+    const Vec3 size = stuck->lossyScale();
+    ticks(1);
+    ASSERT_TRUE(look.Stuck());
+    EXPECT_FALSE(look.TrailPlaying());
+    EXPECT_NEAR(o.transform().localScale().x, look.StuckScale, 1e-4f);
+    EXPECT_NEAR(glm::length(stuck->position() - where), 0.0f, 1e-4f) << "the collider that stays keeps its place";
+    EXPECT_NEAR(stuck->lossyScale().x, size.x, 1e-4f);
+    // The tip stays in the target; the plunger end rises.
+    EXPECT_GT(o.transform().transformPoint({0, 0, 0.3f}).y, o.transform().transformPoint(look.Tip).y + 0.1f);
 }
 
 // ------------------------------------------------------------------ lifetime and slow motion

@@ -358,6 +358,24 @@ TEST_F(GameScene, PraiseTextsPopOnTheirTriggersAndGoAgain) {
     EXPECT_FALSE(head->activeSelf());
 }
 
+TEST_F(GameScene, APraiseTextIsNotRestartedByHitsWhileItShows) {
+    startRun();
+    SceneObject* head = child(&FeedbackText::Instance->object(), "HeadText");
+    ASSERT_TRUE(head);
+    FeedbackText::Instance->PlayHead();
+    frames(30);
+    ASSERT_TRUE(head->activeSelf());
+    FeedbackText::Instance->PlayHead();  // a second head hit half way through
+    FeedbackText::Instance->PlayBabum();
+    frames(40);
+    EXPECT_FALSE(head->activeSelf()) << "the text goes when its first showing ends";
+    EXPECT_FALSE(child(&FeedbackText::Instance->object(), "BoomText")->activeSelf())
+        << "nor does another text queue behind it";
+    FeedbackText::Instance->PlayHead();
+    frames(6);
+    EXPECT_TRUE(head->activeSelf()) << "once gone, the next head hit shows it again";
+}
+
 TEST_F(GameScene, TheDamageOverlayFlashesOnABlowAndFadesInTheDeathPicture) {
     startRun();
     ASSERT_TRUE(Player::Instance) << "the first level places the player";

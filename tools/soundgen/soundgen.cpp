@@ -136,6 +136,15 @@ std::map<std::string, std::function<Samples()>> effects() {
         finish(s, 0.85);
         return s;
     };
+    e["pop"] = [] {  // a kill's balloon pop: a hard click, a short low thump and a bright chirp
+        Samples s = silence(0.22);
+        Noise rng;
+        noise(s, rng, 0, 0.04, 1.0, 90, 0.9, 0.0003);
+        tone(s, 0, 0.14, 420, 90, 0.9, 30, 0, 0.001);
+        tone(s, 0.015, 0.12, 1400, 2600, 0.25, 28, 2);
+        finish(s, 0.9);
+        return s;
+    };
     e["headshot"] = [] {  // a bright two-tone ding
         Samples s = silence(0.45);
         tone(s, 0, 0.45, 1320, 1320, 0.6, 8);
