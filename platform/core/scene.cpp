@@ -43,7 +43,13 @@ SceneObject& Scene::adopt(std::unique_ptr<SceneObject> o) {
     PUFF_ASSERT(!unloading_, "an object made in a destruction step while the scene unloads");
     o->scene_ = this;
     objects_.push_back(std::move(o));
+    contentsChanged();
     return *objects_.back();
+}
+
+void Scene::contentsChanged() {
+    static std::uint64_t sequence = 0;  // shared by every scene, so no two read the same
+    contentsVersion_ = ++sequence;
 }
 
 SceneObject& Scene::createObject(std::string name, Transform* parent) {
@@ -188,6 +194,7 @@ void Scene::changeActive(SceneObject& root, bool active) {
 }
 
 void Scene::onComponentAttached(Component& c) {
+    contentsChanged();
     SceneObject& o = c.object();
     if (!o.activeInHierarchy() || o.destroying()) return;
     createStep(c);
