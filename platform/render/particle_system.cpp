@@ -24,7 +24,7 @@ void ParticleSystem::play() {
     cycleTime_ = 0.0f;
     emitDebt_ = 0.0f;
     emitBurst();
-    rebuildBillboards();
+    billboardsStale_ = true;
 }
 
 void ParticleSystem::stop(bool clear) {
@@ -132,10 +132,18 @@ void ParticleSystem::simulate(float dt) {
             }
         }
     }
-    rebuildBillboards();
+    billboardsStale_ = true;
 }
 
-void ParticleSystem::rebuildBillboards() {
+std::span<const Billboard> ParticleSystem::billboards() const {
+    rebuildBillboards();
+    return billboards_;
+}
+
+void ParticleSystem::rebuildBillboards() const {
+    if (!billboardsStale_) return;
+    billboardsStale_ = false;
+    ++billboardBuilds_;
     billboards_.resize(particles_.size());
     for (size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
@@ -146,6 +154,7 @@ void ParticleSystem::rebuildBillboards() {
 }
 
 ParticleDraw ParticleSystem::drawItem() const {
+    rebuildBillboards();
     return ParticleDraw{billboards_, settings_.texture.get(), settings_.additive};
 }
 
