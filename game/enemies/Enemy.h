@@ -55,5 +55,5 @@ protected:
 
 private:
     float distanceToPlayer() const;
-    void holdRagdoll(bool hold);
+    void holdRagdoll();
 };
