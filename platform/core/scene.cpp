@@ -16,7 +16,7 @@ namespace detail {
 long g_routinePass = 0;
 }
 
-Scene::Scene() = default;
+Scene::Scene() { listChanged(); }
 
 Scene::~Scene() {
     unloading_ = true;
@@ -43,13 +43,12 @@ SceneObject& Scene::adopt(std::unique_ptr<SceneObject> o) {
     PUFF_ASSERT(!unloading_, "an object made in a destruction step while the scene unloads");
     o->scene_ = this;
     objects_.push_back(std::move(o));
-    contentsChanged();
     return *objects_.back();
 }
 
-void Scene::contentsChanged() {
+void Scene::listChanged() {
     static std::uint64_t sequence = 0;  // shared by every scene, so no two read the same
-    contentsVersion_ = ++sequence;
+    listVersion_ = ++sequence;
 }
 
 SceneObject& Scene::createObject(std::string name, Transform* parent) {
@@ -194,7 +193,7 @@ void Scene::changeActive(SceneObject& root, bool active) {
 }
 
 void Scene::onComponentAttached(Component& c) {
-    contentsChanged();
+    listChanged();
     SceneObject& o = c.object();
     if (!o.activeInHierarchy() || o.destroying()) return;
     createStep(c);
@@ -461,7 +460,9 @@ void Scene::compactBehaviours() {
         }
     behaviours_.resize(kept);
     idleHooks_.resize(kept);
+    const std::size_t before = objects_.size();
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    if (objects_.size() != before) listChanged();
     behavioursDirty_ = false;
 }
 
