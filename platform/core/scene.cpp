@@ -16,7 +16,7 @@ namespace detail {
 long g_routinePass = 0;
 }
 
-Scene::Scene() { listChanged(); }
+Scene::Scene() : listVersion_(nextVersion()), componentsVersion_(nextVersion()) {}
 
 Scene::~Scene() {
     unloading_ = true;
@@ -46,9 +46,9 @@ SceneObject& Scene::adopt(std::unique_ptr<SceneObject> o) {
     return *objects_.back();
 }
 
-void Scene::listChanged() {
+std::uint64_t Scene::nextVersion() {
     static std::uint64_t sequence = 0;  // shared by every scene, so no two read the same
-    listVersion_ = ++sequence;
+    return ++sequence;
 }
 
 SceneObject& Scene::createObject(std::string name, Transform* parent) {
@@ -193,7 +193,7 @@ void Scene::changeActive(SceneObject& root, bool active) {
 }
 
 void Scene::onComponentAttached(Component& c) {
-    listChanged();
+    componentsVersion_ = nextVersion();
     SceneObject& o = c.object();
     if (!o.activeInHierarchy() || o.destroying()) return;
     createStep(c);
@@ -462,7 +462,7 @@ void Scene::compactBehaviours() {
     idleHooks_.resize(kept);
     const std::size_t before = objects_.size();
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-    if (objects_.size() != before) listChanged();
+    if (objects_.size() != before) listVersion_ = nextVersion();
     behavioursDirty_ = false;
 }
 

@@ -34,12 +34,30 @@ TEST(FoundInScene, AnswersAsAWholeSceneScanDoesWhateverChanges) {
     same("one being destroyed");
     engine.runFrames(1);
     same("after the destructions");
-    const std::uint64_t list = s.listVersion();
+    const std::uint64_t list = s.listVersion(), components = s.componentsVersion();
     puff::SceneObject& d = s.createObject("d");
     EXPECT_EQ(s.listVersion(), list) << "an object made only extends the list";
+    EXPECT_EQ(s.componentsVersion(), components);
     d.add<Button>();
     same("one more made");
     EXPECT_EQ(found.in(s).size(), 3u);
+    // Copies arrive with their components: the search goes on from its place, also across
+    // a compaction of the list, and starts again when its place is gone.
+    const std::uint64_t components2 = s.componentsVersion();
+    s.instantiate(d);
+    same("a copy made");
+    s.destroy(s.createObject("gone"));
+    engine.runFrames(1);
+    s.instantiate(d);
+    EXPECT_EQ(s.componentsVersion(), components2) << "copies bring their components along";
+    same("a copy made after a compaction");
+    puff::SceneObject& last = s.instantiate(d);
+    same("one more copy");
+    s.destroy(last);
+    engine.runFrames(1);
+    s.instantiate(d);
+    same("the last one searched destroyed");
+    EXPECT_EQ(found.in(s).size(), 6u);
     puff::Engine other;
     EXPECT_NE(other.scene().listVersion(), s.listVersion()) << "no two scenes read the same";
     EXPECT_TRUE(found.in(other.scene()).empty()) << "another scene is searched anew";
