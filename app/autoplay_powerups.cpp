@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/autoplay_find.h"
 #include "game/powerups/PowerUpUIBase.h"
 #include "game/powerups/RocketPowerUp.h"
 #include "game/powerups/TntPowerUp.h"
@@ -31,7 +32,8 @@ std::map<const PowerUpUIBase*, int>& triedAds() {
 bool powerUpOffer(puff::Scene& scene, bool adReady, bool pressingNow, puff::Button*& press) {
     press = nullptr;
     PowerUpUIBase* offer = nullptr;
-    for (PowerUpUIBase* o : scene.findAll<PowerUpUIBase>())
+    static FoundInScene<PowerUpUIBase> offers;
+    for (PowerUpUIBase* o : offers.in(scene))
         if (o->object().activeInHierarchy()) offer = o;
     if (!offer) {
         triedAds().clear();

@@ -1,5 +1,6 @@
 #include "app/autoplay_results.h"
 
+#include "app/autoplay_find.h"
 #include "game/rewards/LiderboardManager.h"
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
@@ -8,6 +9,13 @@
 #include "platform/ui/button.h"
 
 namespace puffapp {
+
+namespace {
+FoundInScene<LiderboardManager>& boards() {
+    static FoundInScene<LiderboardManager> found;
+    return found;
+}
+}  // namespace
 
 bool ResultsBot::holds() {
     puff::AdsOverlay* overlay = puff::Ads::instance().overlay();
@@ -23,7 +31,7 @@ bool ResultsBot::holds() {
     }
     rateUsSeenAt_ = -1;
     if (puff::Engine* e = puff::Engine::current())
-        for (LiderboardManager* board : e->scene().findAll<LiderboardManager>())
+        for (LiderboardManager* board : boards().in(e->scene()))
             // A board on a hidden card (a win panel left before it settled) holds nothing.
             if (board->object().activeInHierarchy() && !board->Settled()) return true;
     return false;

@@ -93,6 +93,8 @@ void HeadlessGame::frame(double seconds) {
 
 void HeadlessGame::stopBot() { bot_.reset(); }
 
+double HeadlessGame::levelSeconds() const { return watch_->levelSeconds(); }
+
 int HeadlessGame::play(int levels, int frameLimit) {
     int frames = 0;
     while (frames < frameLimit) {

@@ -52,6 +52,8 @@ public:
     void keepHook(puff::HookHandle hook) { hooks_.push_back(std::move(hook)); }
     PhaseClock& clock() { return clock_; }
     const std::vector<puffapp::LevelResult>& results() const;
+    // Game seconds since the level in play began (0 between a result and the next level).
+    double levelSeconds() const;
     const std::string& dataDir() const { return dataDir_; }
 
 private:

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "bench/game_arena.h"
 #include "bench/game_headless.h"
@@ -13,6 +15,7 @@
 #include "game/storage/GamePrefs.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/data/assets.h"
 #include "platform/data/catalogue.h"
 
@@ -22,6 +25,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// This thread's processor time: what the frames cost without the waits for the disk (saved
+// coins are synced) and for a busy host's other work.
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 void phaseCounters(benchmark::State& state, const PhaseClock& clock) {
     const double frames = static_cast<double>(std::max(1L, clock.frames()));
@@ -54,6 +65,67 @@ void BM_HeadlessLevel(benchmark::State& state) {
     state.counters["frame_us"] = frames > 0 ? wall / static_cast<double>(frames) * 1e6 : 0;
 }
 BENCHMARK(BM_HeadlessLevel)->Arg(1)->Arg(15)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Thirty levels in a row as `puffshot --headless --autoplay --levels 30` plays them, in one
+// game: the real-time factor of all its frames, the whole tick against Bullet's own steps
+// inside it, and each level's cost per game second from its scene's load to its result (the
+// win screens between are counted apart), in processor time and wall time. flat_ratio:
+// level 30's processor time per game second over level 1's.
+//   build/game_level_bench --benchmark_filter=ThirtyLevels
+void BM_ThirtyLevels(benchmark::State& state) {
+    constexpr int kLevels = 30;
+    struct Span {
+        double wall = 0, cpu = 0, game = 0, tick = 0, bullet = 0;
+    };
+    for (auto _ : state) {
+        HeadlessGame g({.level = 1});
+        std::vector<Span> levels(kLevels);
+        Span between, all;
+        int frames = 0;
+        while (static_cast<int>(g.results().size()) < kLevels && frames++ < 400000) {
+            const std::size_t done = g.results().size();
+            const double tick0 = g.clock().totalSeconds(), sim0 = g.clock().seconds(Part::Simulation);
+            const double game0 = puff::Time::time(), cpu0 = threadCpuSeconds();
+            const auto t0 = Clock::now();
+            g.frame();
+            const Span f{since(t0), threadCpuSeconds() - cpu0, puff::Time::time() - game0,
+                         g.clock().totalSeconds() - tick0, g.clock().seconds(Part::Simulation) - sim0};
+            // A frame belongs to the level in play from its scene's load until its result.
+            Span& to = g.results().size() > done || g.levelSeconds() > 0 ? levels[done] : between;
+            for (Span* sp : {&to, &all}) {
+                sp->wall += f.wall, sp->cpu += f.cpu, sp->game += f.game;
+                sp->tick += f.tick, sp->bullet += f.bullet;
+            }
+            if (!g.results().empty() && !g.results().back().won) break;
+        }
+        if (static_cast<int>(g.results().size()) < kLevels || !g.results().back().won) {
+            state.SkipWithError("the bot did not win every level");
+            return;
+        }
+        std::fprintf(stderr, "level: processor ms per game second / wall (Bullet's share of the tick)\n");
+        for (int i = 0; i < kLevels; ++i) {
+            const Span& l = levels[i];
+            std::fprintf(stderr, "  %2d: %5.2f/%5.2f (%2.0f%%)%s", i + 1, l.cpu / l.game * 1e3, l.wall / l.game * 1e3,
+                         l.bullet / l.tick * 100, i % 5 == 4 ? "\n" : "");
+        }
+        std::fprintf(stderr, "  between the levels: %.2f/%.2f ms per game second over %.0f game seconds\n",
+                     between.cpu / between.game * 1e3, between.wall / between.game * 1e3, between.game);
+        state.SetIterationTime(all.wall);
+        state.counters["game_s"] = all.game;
+        state.counters["realtime_factor"] = all.game / all.wall;
+        state.counters["cpu_realtime_factor"] = all.game / all.cpu;
+        state.counters["tick_over_bullet"] = all.tick / all.bullet;
+        Span play;
+        for (const Span& l : levels) play.tick += l.tick, play.bullet += l.bullet;
+        state.counters["levels_tick_over_bullet"] = play.tick / play.bullet;
+        const double first = levels.front().cpu / levels.front().game, last = levels.back().cpu / levels.back().game;
+        state.counters["level1_cpu_ms_per_game_s"] = first * 1e3;
+        state.counters["level30_cpu_ms_per_game_s"] = last * 1e3;
+        state.counters["flat_ratio"] = last / first;
+        phaseCounters(state, g.clock());
+    }
+}
+BENCHMARK(BM_ThirtyLevels)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The level with the most objects once placed.
 int largestLevel() {

@@ -13,3 +13,4 @@ puff_bench(game_bench SOURCES bench/game_bench.cpp DEPS puffshot_game_bench_comm
 puff_bench(game_level_bench SOURCES bench/game_level_bench.cpp DEPS puffshot_game_bench_common)
 # A fixed number of arena frames for instruction counts under callgrind.
 puff_bench(game_profile SOURCES bench/game_profile.cpp DEPS puffshot_game_bench_common)
+puff_bench(game_census SOURCES bench/game_census.cpp DEPS puffshot_game_bench_common)

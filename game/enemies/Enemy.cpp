@@ -42,15 +42,15 @@ void Enemy::Init() {
         body->WasKilled.add([self = puff::Ref<Enemy>(this)] {
             if (self) self->Dead();
         });
-    // Waiting for its arena it only stands: its ragdoll is held on the animation instead of
-    // being simulated. A hit or a burst part brings the physics back at once.
-    holdRagdoll(!NeedMove);
+    // Standing or walking unhurt, its ragdoll is held on the animation instead of being
+    // simulated. A hit, a push or a burst part brings the physics back at once; once the
+    // ragdoll stands whole on its pose again for a moment it is held again.
+    holdRagdoll();
 }
 
 void Enemy::SetMove() {
     if (auto* a = animcontrol.get()) a->SetMove();
     NeedMove = true;
-    holdRagdoll(false);
     listenForRevive();
 }
 
@@ -104,9 +104,12 @@ void Enemy::throwOffRoad() {
         if (puff::RigidBody* b = m.body.get()) b->addForce(dir * kSpeed, puff::ForceMode::VelocityChange);
 }
 
-void Enemy::holdRagdoll(bool hold) {
+void Enemy::holdRagdoll() {
     if (auto* body = Parts.get())
-        if (auto* rig = body->pupet.get()) rig->setHeld(hold);
+        if (auto* rig = body->pupet.get()) {
+            rig->setHoldWhenCalm(true);
+            rig->setHeld(true);
+        }
 }
 
 void Enemy::onPhysicsTick() {

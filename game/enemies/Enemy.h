@@ -61,7 +61,7 @@ protected:
 
 private:
     float distanceToPlayer() const;
-    void holdRagdoll(bool hold);
+    void holdRagdoll();
     void listenForRevive();
     void throwOffRoad();
     puff::Ref<Player> player_;  // whose revive clears this enemy's arena

@@ -16,7 +16,7 @@ namespace detail {
 long g_routinePass = 0;
 }
 
-Scene::Scene() = default;
+Scene::Scene() : listVersion_(nextVersion()), componentsVersion_(nextVersion()) {}
 
 Scene::~Scene() {
     unloading_ = true;
@@ -44,6 +44,11 @@ SceneObject& Scene::adopt(std::unique_ptr<SceneObject> o) {
     o->scene_ = this;
     objects_.push_back(std::move(o));
     return *objects_.back();
+}
+
+std::uint64_t Scene::nextVersion() {
+    static std::uint64_t sequence = 0;  // shared by every scene, so no two read the same
+    return ++sequence;
 }
 
 SceneObject& Scene::createObject(std::string name, Transform* parent) {
@@ -188,6 +193,7 @@ void Scene::changeActive(SceneObject& root, bool active) {
 }
 
 void Scene::onComponentAttached(Component& c) {
+    componentsVersion_ = nextVersion();
     SceneObject& o = c.object();
     if (!o.activeInHierarchy() || o.destroying()) return;
     createStep(c);
@@ -454,7 +460,9 @@ void Scene::compactBehaviours() {
         }
     behaviours_.resize(kept);
     idleHooks_.resize(kept);
+    const std::size_t before = objects_.size();
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    if (objects_.size() != before) listVersion_ = nextVersion();
     behavioursDirty_ = false;
 }
 

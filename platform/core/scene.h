@@ -66,6 +66,12 @@ public:
     // Every object in creation order, destroying ones included; during the end-of-frame
     // destructions entries of objects already freed are null.
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    // For searches that go on from where they stopped. listVersion changes whenever entries
+    // leave objects() (it is compacted: the entries after them move down, in order);
+    // componentsVersion whenever a component joins an object already in the scene. Neither is
+    // ever the same in two scenes. While both read the same, objects() only grows at its end.
+    std::uint64_t listVersion() const { return listVersion_; }
+    std::uint64_t componentsVersion() const { return componentsVersion_; }
     // Every component that is a T (see SceneObject::get) on objects not being destroyed and,
     // unless asked, active in the hierarchy; disabled components included. In creation
     // order of their objects.
@@ -194,6 +200,8 @@ private:
     std::vector<Ref<Component>> componentsToDestroy_;
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<Delayed>* dueNow_ = nullptr;  // the calls being run; cancelling reaches them too
+    std::uint64_t listVersion_ = 0, componentsVersion_ = 0;
+    static std::uint64_t nextVersion();
     bool behavioursDirty_ = false;
     bool resuming_ = false;
     bool unloading_ = false;  // in unloadAllButSurvivors or the destructor

@@ -42,6 +42,17 @@ void RigidBody::changed() {
     if (auto* w = worldOf()) w->changed(*this);
 }
 
+void RigidBody::setHolder(Component* holder, void (*letGo)(Component&)) {
+    holder_ = holder;
+    letGo_ = holder ? letGo : nullptr;
+}
+
+bool RigidBody::kinematicForPush() {
+    if (!isKinematic_) return false;
+    if (Component* h = holder_.get(); h && letGo_) letGo_(*h);
+    return isKinematic_;
+}
+
 void RigidBody::setMass(float kg) {
     if (kg == mass_) return;
     mass_ = kg;
@@ -98,7 +109,7 @@ Vec3 asImpulse(const Vec3& f, ForceMode mode, float mass) {
 }  // namespace
 
 void RigidBody::addForce(const Vec3& force, ForceMode mode) {
-    if (isKinematic_) return;
+    if (kinematicForPush()) return;
     const Vec3 j = asImpulse(force, mode, std::max(mass_, 1e-4f));
     auto* w = worldOf();
     if (btRigidBody* b = w ? w->ready(*this) : nullptr) {
@@ -110,7 +121,7 @@ void RigidBody::addForce(const Vec3& force, ForceMode mode) {
 }
 
 void RigidBody::addForceAtPosition(const Vec3& force, const Vec3& worldPosition, ForceMode mode) {
-    if (isKinematic_) return;
+    if (kinematicForPush()) return;
     const Vec3 j = asImpulse(force, mode, std::max(mass_, 1e-4f));
     auto* w = worldOf();
     if (btRigidBody* b = w ? w->ready(*this) : nullptr) {
@@ -123,7 +134,7 @@ void RigidBody::addForceAtPosition(const Vec3& force, const Vec3& worldPosition,
 }
 
 void RigidBody::addTorque(const Vec3& torque, ForceMode mode) {
-    if (isKinematic_) return;
+    if (kinematicForPush()) return;
     const bool massFree = mode == ForceMode::VelocityChange || mode == ForceMode::Acceleration;
     const Vec3 amount =
         mode == ForceMode::Force || mode == ForceMode::Acceleration ? torque * Time::kFixedDelta : torque;
@@ -156,7 +167,7 @@ Vec3 RigidBody::velocity() const {
 }
 
 void RigidBody::setVelocity(const Vec3& v) {
-    if (isKinematic_) return;
+    if (kinematicForPush()) return;
     auto* w = worldOf();
     if (btRigidBody* b = w ? w->ready(*this) : nullptr) {
         b->setLinearVelocity(detail::toBt(v));
@@ -178,7 +189,7 @@ Vec3 RigidBody::angularVelocity() const {
 }
 
 void RigidBody::setAngularVelocity(const Vec3& v) {
-    if (isKinematic_) return;
+    if (kinematicForPush()) return;
     auto* w = worldOf();
     if (btRigidBody* b = w ? w->ready(*this) : nullptr) {
         b->setAngularVelocity(detail::toBt(v));

@@ -58,7 +58,13 @@ public:
     int ignoreGroup() const { return ignoreGroup_; }
     void setIgnoreGroup(int group);
 
-    // No effect on kinematic bodies. Wakes the body.
+    // A body made kinematic on behalf of `holder` (a ragdoll holding its bones on their
+    // animation): a push (force, impulse, torque or velocity) first calls `letGo(holder)`,
+    // which is to make it dynamic again, so that the push moves it as it would have moved
+    // the body before it was held. Cleared with a null holder (and when the holder is gone).
+    void setHolder(Component* holder, void (*letGo)(Component& holder));
+
+    // No effect on kinematic bodies (unless their holder lets them go). Wakes the body.
     void addForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     void addForceAtPosition(const Vec3& force, const Vec3& worldPosition, ForceMode mode = ForceMode::Force);
     void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
@@ -83,6 +89,8 @@ protected:
 private:
     friend struct detail::WorldImpl;
     void changed();
+    // Kinematic and staying so: the holder, if any, was asked to let go first.
+    bool kinematicForPush();
     struct Pending {
         Vec3 impulse{0};  // world, applied at the centre of mass
         Vec3 angularImpulse{0};
@@ -101,6 +109,8 @@ private:
     CollisionDetection collisionDetection_ = CollisionDetection::Discrete;
     int ignoreGroup_ = 0;
 
+    Ref<Component> holder_;
+    void (*letGo_)(Component&) = nullptr;
     Pending pending_;
     Vec3 lastVelocity_{0}, lastAngular_{0};  // kept while the body is out of the world
     detail::BodySlot* slot_ = nullptr;

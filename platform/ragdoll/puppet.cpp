@@ -52,7 +52,8 @@ void Puppet::describe(Schema<Puppet>& s) {
         .op("Rebuild", &Puppet::rebuild)
         .op("SetPinWeight", &Puppet::setPinWeight)
         .op("SetMuscleWeight", &Puppet::setMuscleWeight)
-        .op("SetHeld", &Puppet::setHeld);
+        .op("SetHeld", &Puppet::setHeld)
+        .op("SetHoldWhenCalm", &Puppet::setHoldWhenCalm);
 }
 
 namespace {
@@ -296,9 +297,13 @@ void Puppet::setHeld(bool held) {
     if (held == held_) return;
     if (held && (dead_ || pinWeight_ < 1 || muscleWeight_ < 1)) return;  // it needs its physics
     held_ = held;
+    calmTicks_ = 0;
     if (!held) {
         for (auto& h : heldBodies_)
-            if (RigidBody* b = h.body.get()) b->setKinematic(false);
+            if (RigidBody* b = h.body.get()) {
+                b->setHolder(nullptr, nullptr);
+                b->setKinematic(false);
+            }
         heldBodies_.clear();
         return;
     }
@@ -308,9 +313,17 @@ void Puppet::setHeld(bool held) {
         // Bodies authored kinematic stay as they are; so do muscles that are not driven.
         if (m.state != MuscleState::Pinned || !b || b->isKinematic() || !m.target) continue;
         b->setKinematic(true);
+        b->setHolder(this, &Puppet::letGoOf);
         heldBodies_.push_back({i, Ref<RigidBody>(b)});
         place(i);
     }
+}
+
+void Puppet::letGoOf(Component& puppet) { static_cast<Puppet&>(puppet).setHeld(false); }
+
+void Puppet::setHoldWhenCalm(bool on) {
+    holdWhenCalm_ = on;
+    calmTicks_ = 0;
 }
 
 void Puppet::onDestroy() {
@@ -350,12 +363,16 @@ void Puppet::onPhysicsTick() {
             if (h.body) place(h.muscle);
         return;
     }
+    bool calm = holdWhenCalm_ && !dead_ && pinWeight_ >= 1 && muscleWeight_ >= 1;
     for (int i = 0; i < static_cast<int>(muscles_.size()); ++i) {
         Muscle& m = muscles_[i];
         if (m.state != MuscleState::Pinned) continue;
+        calm = calm && m.pin >= 1;  // recovered before this tick's share
         m.pin = std::min(1.0f, m.pin + pinRecovery_ * dt);
-        if (!dead_) drive(i, dt);
+        if (!dead_) calm = drive(i, dt) && calm;
     }
+    calmTicks_ = calm ? calmTicks_ + 1 : 0;
+    if (calmTicks_ >= kCalmTicks) setHeld(true);
 }
 
 void Puppet::wantedPose(int i, Vec3& p, Quat& q) {
@@ -373,11 +390,11 @@ void Puppet::place(int i) {
     setWorldPose(muscles_[i].bone->transform(), p, q);
 }
 
-void Puppet::drive(int i, float dt) {
+bool Puppet::drive(int i, float dt) {
     Muscle& m = muscles_[i];
     RigidBody* body = m.body.get();
     SceneObject* target = m.target.get();
-    if (!body || !target || body->isKinematic() || !body->isActiveAndEnabled()) return;
+    if (!body || !target || body->isKinematic() || !body->isActiveAndEnabled()) return true;
     const MuscleDef& d = muscleDefs[i];
     Vec3 wantP;
     Quat wantQ;
@@ -402,6 +419,8 @@ void Puppet::drive(int i, float dt) {
         const Vec3 w = body->angularVelocity();
         body->setAngularVelocity(w + (want - w) * muscleW);
     }
+    static const float calmDot = std::cos(kCalmAngle / 2);
+    return glm::length(wantP - pos) <= kCalmDistance && std::abs(glm::dot(rot, wantQ)) >= calmDot;
 }
 
 // ------------------------------------------------------------------ mapping

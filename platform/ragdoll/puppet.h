@@ -22,7 +22,13 @@
 //   bodies turn kinematic and are placed on their animated poses every physics tick, so the
 //   solver has nothing to do for them while they still push what runs into them. Anything
 //   that wants physics back (a hit, a removal, kill, a pin or muscle weight below full)
-//   releases the hold first; release starts the bodies at rest where they stand.
+//   releases the hold first; release starts the bodies at rest where they stand. A push on a
+//   held bone (a blast, a force field) releases it too, and the push moves the bone as it
+//   would have moved it unheld.
+// - Held when calm: a puppet told to hold itself whenever it can (an enemy walking and
+//   fighting) goes back to being held once it has been whole again for a moment: full pin
+//   and muscle weights, every driven muscle's pin recovered, and every driven bone within a
+//   hair of its animated pose. So only the ragdolls that are being hit or fall are solved.
 #pragma once
 #include <span>
 #include <unordered_map>
@@ -110,6 +116,14 @@ public:
     void setMuscleWeight(float w);
     bool isHeld() const { return held_; }
     void setHeld(bool held);
+    bool holdsWhenCalm() const { return holdWhenCalm_; }
+    void setHoldWhenCalm(bool on);
+
+    // How near its animated pose every driven bone must stay, and for how many physics ticks,
+    // before a puppet that holds when calm is held again.
+    static constexpr float kCalmDistance = 0.02f;  // metres
+    static constexpr float kCalmAngle = 0.05f;     // radians
+    static constexpr int kCalmTicks = 25;
 
     // Authored.
     std::vector<MuscleDef> muscleDefs;
@@ -141,7 +155,9 @@ private:
     void build(bool first);
     void buildMuscle(int i, bool first);
     Pose animatedWorld(const Transform* t);
-    void drive(int i, float dt);
+    // Returns whether the bone was already within the calm distance of where it is driven.
+    bool drive(int i, float dt);
+    static void letGoOf(Component& puppet);
     // Where the bone must be for its target to be at its animated pose.
     void wantedPose(int i, Vec3& p, Quat& q);
     void place(int i);
@@ -163,6 +179,8 @@ private:
     int group_ = 0;
     bool dead_ = false;
     bool held_ = false;
+    bool holdWhenCalm_ = false;
+    int calmTicks_ = 0;
     struct HeldBody {
         int muscle;
         Ref<RigidBody> body;

@@ -114,8 +114,11 @@ void ParticleEffect::setEmitFromSkinnedMesh(SkinnedMeshRenderer* renderer) {
 }
 
 void ParticleEffect::simulate(float dt) {
-    followEmitter();
-    system().simulate(dt);
+    ParticleSystem& s = system();
+    // Where new particles start matters only while it emits (a mesh's vertices cost a skin
+    // of the mesh); one that is not alive has nothing to move either.
+    if (s.isPlaying()) followEmitter();
+    if (s.isAlive()) s.simulate(dt);
 }
 
 void ParticleEffect::onCreate() { system(); }

@@ -26,7 +26,7 @@ void ParticleSystem::play() {
     pathStart_ = glm::vec3(emitter_[3]);
     hasPathStart_ = true;
     emitBurst();
-    rebuildBillboards();
+    billboardsStale_ = true;
 }
 
 void ParticleSystem::stop(bool clear) {
@@ -150,10 +150,18 @@ void ParticleSystem::simulate(float dt) {
             }
         }
     }
-    rebuildBillboards();
+    billboardsStale_ = true;
 }
 
-void ParticleSystem::rebuildBillboards() {
+std::span<const Billboard> ParticleSystem::billboards() const {
+    rebuildBillboards();
+    return billboards_;
+}
+
+void ParticleSystem::rebuildBillboards() const {
+    if (!billboardsStale_) return;
+    billboardsStale_ = false;
+    ++billboardBuilds_;
     billboards_.resize(particles_.size());
     for (size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
@@ -164,6 +172,7 @@ void ParticleSystem::rebuildBillboards() {
 }
 
 ParticleDraw ParticleSystem::drawItem() const {
+    rebuildBillboards();
     return ParticleDraw{billboards_, settings_.texture.get(), settings_.additive};
 }
 

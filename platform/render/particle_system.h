@@ -68,8 +68,12 @@ public:
     // changes nothing.
     void simulate(float dt);
 
-    std::span<const Billboard> billboards() const { return billboards_; }
+    // What is drawn, made from the particles when first asked for after they changed: a run
+    // that draws nothing (headless) never builds them.
+    std::span<const Billboard> billboards() const;
     ParticleDraw drawItem() const;
+    // How many times the billboards were built (for tests).
+    long billboardBuilds() const { return billboardBuilds_; }
 
 private:
     struct Particle {
@@ -81,11 +85,13 @@ private:
     void emitOne(const glm::vec3* at = nullptr);
     void emitBurst();  // burstCount particles, as many as fit
     int room() const;  // particles that may still be added under maxParticles
-    void rebuildBillboards();
+    void rebuildBillboards() const;
 
     ParticleSettings settings_;
     std::vector<Particle> particles_;
-    std::vector<Billboard> billboards_;
+    mutable std::vector<Billboard> billboards_;
+    mutable bool billboardsStale_ = false;
+    mutable long billboardBuilds_ = 0;
     std::vector<glm::vec3> emitPoints_;
     glm::mat4 emitter_{1.0f};
     glm::vec3 pathStart_{0.0f};  // where the emitter was at the last step (alongPath)

@@ -166,19 +166,22 @@ TEST_P(EnemyKind, WalksUpOnItsAnimatedLegsAndStaysOnItsFeet) {
     EXPECT_NEAR(head->Parts[0]->transform().position().y, headHeight, 0.25f) << "the pinned ragdoll keeps it upright";
 }
 
-TEST_P(EnemyKind, WaitingForItsArenaItsRagdollIsHeldUntilHitOrCalledUp) {
+TEST_P(EnemyKind, ItsRagdollIsHeldWhileUnhurtLetGoByAHitAndHeldAgainOnceCalm) {
     player(Vec3(0));
     Enemy& waiting = spawn(GetParam(), {0, 0, 9});
     Enemy& hit = spawn(GetParam(), {3, 0, 9});
     frames(2);
+    auto bodiesKinematic = [](Enemy& e, bool kinematic) {
+        for (const Muscle& m : e.Parts->pupet->muscles()) {
+            if (!m.body) continue;
+            EXPECT_EQ(m.body->isKinematic(), kinematic) << m.bone->name;
+        }
+    };
     for (Enemy* e : {&waiting, &hit}) {
         Puppet* rig = e->Parts->pupet.get();
         ASSERT_TRUE(rig);
         EXPECT_TRUE(rig->isHeld());
-        for (const Muscle& m : rig->muscles()) {
-            if (!m.body) continue;
-            EXPECT_TRUE(m.body->isKinematic()) << m.bone->name;
-        }
+        bodiesKinematic(*e, true);
     }
     CharacterPartController* head = part(waiting, BodyPartType::Head);
     const float headHeight = head->Parts[0]->transform().position().y;
@@ -186,18 +189,28 @@ TEST_P(EnemyKind, WaitingForItsArenaItsRagdollIsHeldUntilHitOrCalledUp) {
     EXPECT_NEAR(head->Parts[0]->transform().position().y, headHeight, 0.05f) << "it stands on its idle pose";
 
     CharacterPartController* body = part(hit, BodyPartType::Body);
-    body->Parts[0]->Damage(syringe(1), Vec3(0, 0, -10), body->Parts[0]->transform().position());
+    const Vec3 bodyAt = body->Parts[0]->transform().position();
+    body->Parts[0]->Damage(syringe(1), Vec3(0, 0, -10), bodyAt);
     EXPECT_FALSE(hit.Parts->pupet->isHeld()) << "a hit brings its physics back";
     EXPECT_FALSE(hit.NeedMove) << "but it still waits for its arena";
-
-    makeArena(scene(), {&waiting}).PlayerIsReached();
-    EXPECT_FALSE(waiting.Parts->pupet->isHeld());
     frames(1);
-    for (Enemy* e : {&waiting, &hit})
-        for (const Muscle& m : e->Parts->pupet->muscles()) {
-            if (!m.body) continue;
-            EXPECT_FALSE(m.body->isKinematic()) << m.bone->name;
-        }
+    bodiesKinematic(hit, false);
+    frames(2);
+    EXPECT_GT(glm::length(body->Parts[0]->transform().position() - bodyAt), 0.005f) << "the push moved the part";
+
+    // Called up, it walks held on its animation.
+    makeArena(scene(), {&waiting}).PlayerIsReached();
+    const Vec3 from = waiting.transform().position();
+    frames(10);
+    EXPECT_TRUE(waiting.Parts->pupet->isHeld());
+    bodiesKinematic(waiting, true);
+    EXPECT_LT(glm::length(waiting.transform().position()), glm::length(from)) << "it walks toward the player";
+
+    // Once the hit one stands whole on its pose again for a moment, it is held again.
+    run(2);
+    EXPECT_TRUE(hit.Parts->pupet->isHeld());
+    bodiesKinematic(hit, true);
+    EXPECT_NEAR(part(hit, BodyPartType::Head)->Parts[0]->transform().position().y, headHeight, 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EnemyKind, ::testing::ValuesIn(kKinds),

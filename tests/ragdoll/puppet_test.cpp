@@ -325,6 +325,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Figure& f) {
                     f.bone[Hips]->get<HitBroadcaster>()->hit(100, {0, 0, 30}, f.bone[Hips]->transform().position());
                 }},
+        Release{"pushed",
+                [](Figure& f) {
+                    f.bone[Spine]->get<RigidBody>()->addForce({0, 0, 30}, ForceMode::Impulse);
+                }},
         Release{"severed", [](Figure& f) { f.puppet->removeMuscleRecursive(Thigh); }},
         Release{"killed", [](Figure& f) { f.puppet->kill(); }},
         Release{"pin weight lowered", [](Figure& f) { f.puppet->setPinWeight(0); }}),
@@ -334,7 +338,17 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST_F(PuppetTest, AHitOnAHeldPuppetStillPushesTheBone) {
+// A hit through the broadcaster, and a plain push on the bone (a blast, a force field).
+struct Push {
+    const char* name;
+    void (*act)(Figure&);
+    int ticks;
+    float minMoved;
+};
+void PrintTo(const Push& p, std::ostream* os) { *os << p.name; }
+class HeldPushed : public PuppetTest, public ::testing::WithParamInterface<Push> {};
+
+TEST_P(HeldPushed, TheBoneMovesAsOnAPuppetNeverHeld) {
     Figure held = figure({0, 0, 0});
     Figure free = figure({3, 0, 0});
     ticks(5);
@@ -342,13 +356,55 @@ TEST_F(PuppetTest, AHitOnAHeldPuppetStillPushesTheBone) {
     ticks(5);
     const Vec3 heldAt = held.bone[Spine]->transform().position();
     const Vec3 freeAt = free.bone[Spine]->transform().position();
-    for (Figure* f : {&held, &free})
-        f->bone[Spine]->get<HitBroadcaster>()->hit(100, {0, 0, 40}, f->bone[Spine]->transform().position());
-    ticks(5);
+    for (Figure* f : {&held, &free}) GetParam().act(*f);
+    EXPECT_FALSE(held.puppet->isHeld());
+    ticks(GetParam().ticks);
     const float heldMoved = (held.bone[Spine]->transform().position() - heldAt).z;
     const float freeMoved = (free.bone[Spine]->transform().position() - freeAt).z;
-    EXPECT_GT(freeMoved, 0.05f);
+    EXPECT_GT(freeMoved, GetParam().minMoved);
     EXPECT_NEAR(heldMoved, freeMoved, 0.5f * freeMoved) << "the push is not lost in the switch to physics";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pushes, HeldPushed,
+    ::testing::Values(
+        Push{"hit",
+             [](Figure& f) {
+                 f.bone[Spine]->get<HitBroadcaster>()->hit(100, {0, 0, 40}, f.bone[Spine]->transform().position());
+             },
+             5, 0.05f},
+        // Still pinned, the drive pulls the bone back: look right after the push.
+        Push{"impulse",
+             [](Figure& f) {
+                 f.bone[Spine]->get<RigidBody>()->addForce({0, 0, 40}, ForceMode::Impulse);
+             },
+             1, 0.01f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PuppetTest, HeldWhenCalmItIsHeldAgainOnceWholeAndBackOnItsPose) {
+    Figure f = figure({0, 0, 0});
+    Figure limp = figure({3, 0, 0});
+    animate(f);
+    for (Figure* x : {&f, &limp}) {
+        x->puppet->setHoldWhenCalm(true);
+        x->puppet->setHeld(true);
+    }
+    ticks(2);
+    f.bone[Spine]->get<HitBroadcaster>()->hit(50, {0, 0, 30}, f.bone[Spine]->transform().position());
+    limp.puppet->kill();
+    ticks(Puppet::kCalmTicks);
+    EXPECT_FALSE(f.puppet->isHeld()) << "the pin has not recovered yet";
+    ticks(150);
+    EXPECT_TRUE(f.puppet->isHeld());
+    for (const Muscle& m : f.puppet->muscles()) EXPECT_TRUE(m.body->isKinematic()) << m.bone->name;
+    for (int i = 0; i < BoneCount; ++i) EXPECT_LT(off[i], 0.03f) << f.target[i]->name;
+    EXPECT_FALSE(limp.puppet->isHeld()) << "a killed puppet stays limp";
+
+    // Told not to, a hit lets it go for good.
+    f.puppet->setHoldWhenCalm(false);
+    f.bone[Spine]->get<HitBroadcaster>()->hit(50, {0, 0, 30}, f.bone[Spine]->transform().position());
+    ticks(200);
+    EXPECT_FALSE(f.puppet->isHeld());
 }
 
 TEST_F(PuppetTest, ALimpOrLoosenedPuppetCannotBeHeld) {

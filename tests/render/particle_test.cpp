@@ -42,6 +42,26 @@ TEST(ParticleSystem, BurstThenEmissionRateAndSimulationSpeed) {
     EXPECT_EQ(fast.billboards().size(), fast.particleCount());
 }
 
+// Headless nothing asks for the billboards: they are never built. Drawn, every frame that
+// moved the particles builds them once, as they are now.
+TEST(ParticleSystem, BillboardsAreBuiltOnlyWhenAskedForAfterAChange) {
+    ParticleSystem p(steady());
+    p.play();
+    run(p, 1.0f);
+    EXPECT_EQ(p.billboardBuilds(), 0);
+    ASSERT_EQ(p.billboards().size(), p.particleCount());
+    EXPECT_EQ(p.billboardBuilds(), 1);
+    const glm::vec3 before = p.billboards()[0].position;
+    p.drawItem();
+    EXPECT_EQ(p.billboardBuilds(), 1) << "nothing changed";
+    p.simulate(Step);
+    EXPECT_EQ(p.drawItem().billboards.size(), p.particleCount());
+    EXPECT_EQ(p.billboardBuilds(), 2);
+    EXPECT_NE(p.billboards()[0].position, before) << "the drawn particles moved";
+    p.stop(true);
+    EXPECT_TRUE(p.billboards().empty());
+}
+
 TEST(ParticleSystem, StopLetsParticlesFinishAndNonLoopingEnds) {
     ParticleSettings s = steady();
     s.lifetime = 0.5f;
