@@ -99,7 +99,10 @@ void Enemy::throwOffRoad() {
     // One standing dead ahead goes to a side its place picks, so a group in a row splits.
     if (std::abs(side) < 0.3f) side = std::fmod(std::abs(at.x + at.z) * 10.0f, 2.0f) < 1.0f ? 1.0f : -1.0f;
     const puff::Vec3 dir = puff::safeNormalize(right * (side > 0 ? 1.0f : -1.0f) + fwd * 0.5f + up * 0.9f);
-    constexpr float kSpeed = 7.0f;  // metres per second given to every bone
+    // Metres per second given to every bone. A calm body was held on its animation until this
+    // death let it go, and its joints take a good part of the throw as they settle, so it is
+    // thrown harder than a body that was already moving would need.
+    constexpr float kSpeed = 11.0f;
     for (const puff::Muscle& m : rig->muscles())
         if (puff::RigidBody* b = m.body.get()) b->addForce(dir * kSpeed, puff::ForceMode::VelocityChange);
 }
