@@ -68,7 +68,8 @@ bool AimTracker::clearPath(const puff::Vec3& hand, const puff::Vec3& aim, const 
     static const int stuck = puff::Layers::number("StuckSyringe");
     puff::LayerMask solid = puff::LayerMask::none();
     for (int l = 0; l < puff::kLayerCount; ++l)
-        if (l != passThrough && (syringe < 0 || puff::Layers::collides(syringe, l))) solid = solid | puff::LayerMask::of(l);
+        if (l != passThrough && (syringe < 0 || puff::Layers::collides(syringe, l)))
+            solid = solid | puff::LayerMask::of(l);
     for (const puff::RayHit& hit :
          puff::Physics::raycastAll(hand, way / length, length + 0.05f, solid, puff::QueryTriggers::Ignore)) {
         if (!hit.collider) continue;

@@ -37,9 +37,9 @@ protected:
 TEST_P(BotScreens, EverySecondWinTriesTheMultiplierAndEveryWinLeavesThroughTheLeaderboard) {
     const std::string ads = GetParam();
     const auto r = puff::test::runCommand("'" + std::string(PUFFSHOT_EXECUTABLE) +
-                                          "' --headless --autoplay --levels 4 --seed 1 --ads " + ads +
-                                          " --data-dir '" + (dir / "data").string() + "' --trace '" +
-                                          (dir / "t.jsonl").string() + "' --log-level off 2>/dev/null");
+                                          "' --headless --autoplay --levels 4 --seed 1 --ads " + ads + " --data-dir '" +
+                                          (dir / "data").string() + "' --trace '" + (dir / "t.jsonl").string() +
+                                          "' --log-level off 2>/dev/null");
     ASSERT_EQ(r.code, 0) << r.out;
 
     // The multiplier's advertisement: after the wins of levels 2 and 4 only.
