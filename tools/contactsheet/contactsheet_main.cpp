@@ -4,9 +4,9 @@
 //   contactsheet [--level 1] [--seed 1] [--ads ready] [--shots 12] [--every 30]
 //                [--columns 4] [--width 240] [--out docs/screenshots/contact-level1.png]
 // Only the captured frames are drawn: the rest of the level plays at headless speed.
-#include <CLI/CLI.hpp>
 #include <stb_image_write.h>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,8 +138,9 @@ int main(int argc, char** argv) {
             if (endAt < 0 && !watch.results().empty()) endAt = frame + kAfter;
         }
         if (watch.results().empty()) std::fprintf(stderr, "contactsheet: level %d had no result in time\n", level);
-        else std::fprintf(stderr, "contactsheet: level %d %s after %ld frames\n", level,
-                          watch.results().front().won ? "won" : "lost", frame - kAfter);
+        else
+            std::fprintf(stderr, "contactsheet: level %d %s after %ld frames\n", level,
+                         watch.results().front().won ? "won" : "lost", frame - kAfter);
     }
     std::vector<contactsheet::Image> picked;
     for (long i : contactsheet::spread(0, static_cast<long>(frames.size()) - 1, shots))
