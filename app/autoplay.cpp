@@ -367,7 +367,7 @@ struct Autoplay::Impl {
             return;
         }
         // A bot holding its fire still fills the finish target, or a revived run could not end.
-        if (!config.fire && !wantsFinishThrow(arena)) return;
+        if (!config.fire && !wantsFinishThrow(arena) && !wantsBoardThrow(arena)) return;
         ShootController* shooter = ShootController::Instance.get();
         if (!shooter || !shooter->CurentBullet) return;
         Shot shot;

@@ -8,6 +8,7 @@
 #include "game/route/FinishDamagiable.h"
 #include "game/route/MovingArena.h"
 #include "game/route/RoadSign.h"
+#include "game/route/ShootObjective.h"
 #include "platform/physics/collider.h"
 
 namespace puffapp {
@@ -71,6 +72,17 @@ bool wantsFinishThrow(MovingArena& arena) {
             if (t->IsAlive && t->CurentHealth - t->charging() > 0) return true;
     }
     return false;
+}
+
+bool wantsBoardThrow(MovingArena& arena) {
+    bool board = false;
+    for (auto& ref : arena.Objectives) {
+        IObjective* o = ref.get();
+        if (!o || !o->IsAlive()) continue;
+        if (!dynamic_cast<ShootObjective*>(o)) return false;
+        board = true;
+    }
+    return board;
 }
 
 }  // namespace puffapp

@@ -15,5 +15,8 @@ namespace puffapp {
 std::vector<puff::Vec3> routeAims(MovingArena& arena);
 // The arena holds a finish target that wants more syringes.
 bool wantsFinishThrow(MovingArena& arena);
+// The arena waits for a throw at a target board and for nothing that fights back: a bot that
+// holds its fire against enemies still throws there, or the ride would never reach them.
+bool wantsBoardThrow(MovingArena& arena);
 
 }  // namespace puffapp

@@ -46,9 +46,10 @@ int runValidate(const std::vector<std::string>& paths, const std::string& execut
     }
     std::sort(files.begin(), files.end());
     int bad = 0;
+    levelgen::LevelRuleChecker rules;  // reads each template once for all the files
     for (auto& f : files) {
         std::vector<std::string> problems;
-        if (!puff::data::validateFile(f, problems) || !levelgen::checkLevelRules(f, problems)) {
+        if (!puff::data::validateFile(f, problems) || !rules.check(f, problems)) {
             ++bad;
             for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
         }

@@ -10,6 +10,7 @@
 #include "app/load_error_view.h"
 #include "app/window_keys.h"
 #include "app/window_state.h"
+#include "game/run/LevelManager.h"
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
 #include "platform/camera/camera.h"
@@ -126,6 +127,9 @@ int WindowLoop::run(puff::Engine& engine) {
     // desktop never holds it. Recorded and replayed runs step at the fixed rate too, paced.
     const bool fast = !opt.screenshot.empty();
     const bool fixedStep = fast || opt.fixedStep;
+    // A person at the window gets a splash long enough to read; runs stepped at a fixed rate
+    // must play exactly as headless ones do.
+    LevelManager::HoldSplash = !fixedStep;
     // Why the game is held: the player's pause (P), the settings panel (Esc), the desktop
     // (focus lost, minimised). While held by the settings panel frames still run, at time
     // scale 0, so the panel's buttons work; otherwise no frame runs at all.

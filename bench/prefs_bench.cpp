@@ -1,9 +1,17 @@
 // Cost of the saved progress: one coin credit (three entry writes and a save to a real
-// file), and one read of every value of the progress record.
+// file), on a quiet disk and on a busy one, and one read of every value of the progress
+// record.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "game/storage/GamePrefs.h"
 #include "game/storage/ProgressReport.h"
@@ -31,17 +39,78 @@ public:
         fs::remove_all(dir_, ec);
     }
 
+    const fs::path& dir() const { return dir_; }
+
 private:
     fs::path dir_;
 };
 
+// A busy disk: another writer beside the store, writing 1 MiB blocks and syncing each one
+// (as a download, a build or another app's database would), for as long as it lives.
+class BusyDisk {
+public:
+    explicit BusyDisk(const fs::path& dir) : file_(dir / "busy-writer.bin") {
+        thread_ = std::thread([this] {
+            const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0) return;
+            std::vector<char> block(1 << 20, 'x');
+            for (int n = 0; !stop_.load(std::memory_order_relaxed); ++n) {
+                // Rewrites the same 16 MiB over and over, so the disk does not fill up.
+                if (::pwrite(fd, block.data(), block.size(), static_cast<off_t>(n % 16) * 1048576) < 0) break;
+                ::fdatasync(fd);
+                syncs_.fetch_add(1, std::memory_order_relaxed);
+            }
+            ::close(fd);
+        });
+    }
+    ~BusyDisk() {
+        stop_ = true;
+        thread_.join();
+        std::error_code ec;
+        fs::remove(file_, ec);
+    }
+    long syncs() const { return syncs_.load(); }
+
+private:
+    fs::path file_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> syncs_{0};
+    std::thread thread_;
+};
+
+// Credits one coin per iteration and adds the slowest credits to the counters: a save that
+// waits for the disk shows there even when the mean hides it.
+void creditAndCount(benchmark::State& state) {
+    std::vector<double> us;
+    us.reserve(1 << 16);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(GamePrefs::IncreaseCoins(1));
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    state.counters["p99_us"] = us[us.size() * 99 / 100];
+    state.counters["max_us"] = us.back();
+    state.counters["over_1ms"] = static_cast<double>(us.end() - std::upper_bound(us.begin(), us.end(), 1000.0));
+}
+
 void BM_IncreaseCoins(benchmark::State& state) {
     BenchStore store;
     GamePrefs::OnCoinsRefresgEvent.add([](int count) { benchmark::DoNotOptimize(count); });
-    for (auto _ : state) benchmark::DoNotOptimize(GamePrefs::IncreaseCoins(1));
+    creditAndCount(state);
     GamePrefs::OnCoinsRefresgEvent.clear();
 }
 BENCHMARK(BM_IncreaseCoins)->Unit(benchmark::kMicrosecond);
+
+// The same credit while another writer keeps the disk busy syncing (see BusyDisk).
+void BM_IncreaseCoinsBusyDisk(benchmark::State& state) {
+    BenchStore store;
+    BusyDisk busy(store.dir());
+    creditAndCount(state);
+    state.counters["busy_syncs"] = static_cast<double>(busy.syncs());
+}
+BENCHMARK(BM_IncreaseCoinsBusyDisk)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same credit with no file behind it: what the tamper check and the table cost alone.
 void BM_IncreaseCoinsInMemory(benchmark::State& state) {

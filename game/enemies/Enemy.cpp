@@ -10,6 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/core/value_type.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/ragdoll/puppet.h"
 
 PUFF_DEFINE(Enemy, IObjective)
@@ -31,7 +32,8 @@ void Enemy::describe(puff::Schema<Enemy>& s) {
         .op("Atack", &Enemy::Atack)
         .op("ApplyDamage", &Enemy::ApplyDamage)
         .op("Win", &Enemy::Win)
-        .op("Dead", &Enemy::Dead);
+        .op("Dead", &Enemy::Dead)
+        .op("KnockedDown", &Enemy::KnockedDown);
 }
 
 void Enemy::Init() {
@@ -48,6 +50,57 @@ void Enemy::SetMove() {
     if (auto* a = animcontrol.get()) a->SetMove();
     NeedMove = true;
     holdRagdoll(false);
+    listenForRevive();
+}
+
+// Only an enemy whose arena the player reached can stand in the player's way after a revive;
+// the player exists by then.
+void Enemy::listenForRevive() {
+    Player* player = Player::Instance.get();
+    if (!player || revived_) return;
+    player_ = player;
+    revived_ = player->OnRevied.add([self = puff::Ref<Enemy>(this)] {
+        // The revive has closed the objectives of the arena it finished before it says so.
+        if (self && !self->Alive) self->KnockedDown();
+    });
+}
+
+void Enemy::onDestroy() {
+    if (Player* player = player_.get())
+        if (revived_) player->OnRevied.remove(revived_);
+    revived_ = 0;
+}
+
+void Enemy::KnockedDown() {
+    if (gone_) return;
+    gone_ = true;
+    isAlive = false;  // first: the body's death below must not count as a kill
+    NeedMove = false;
+    PUFF_TRACE("enemyKnockedDown", {"enemy", object().name});
+    puff::playSound("enemyDown");
+    if (auto* body = Parts.get()) body->DeadCharacter();
+    throwOffRoad();
+    destroyObject(object(), DestroyCharacterTime);
+}
+
+// Every bone of the limp body is flung the same way: to the side of the road the enemy stands
+// on, a little ahead and up, so the player rides on through empty road.
+void Enemy::throwOffRoad() {
+    auto* body = Parts.get();
+    puff::Puppet* rig = body ? body->pupet.get() : nullptr;
+    Player* player = Player::Instance.get();
+    if (!rig || !player) return;
+    const puff::Vec3 up(0, 1, 0);
+    const puff::Vec3 fwd = player->transform().forward();
+    const puff::Vec3 right = player->transform().right();
+    const puff::Vec3 at = transform().position();
+    float side = glm::dot(at - player->transform().position(), right);
+    // One standing dead ahead goes to a side its place picks, so a group in a row splits.
+    if (std::abs(side) < 0.3f) side = std::fmod(std::abs(at.x + at.z) * 10.0f, 2.0f) < 1.0f ? 1.0f : -1.0f;
+    const puff::Vec3 dir = puff::safeNormalize(right * (side > 0 ? 1.0f : -1.0f) + fwd * 0.5f + up * 0.9f);
+    constexpr float kSpeed = 7.0f;  // metres per second given to every bone
+    for (const puff::Muscle& m : rig->muscles())
+        if (puff::RigidBody* b = m.body.get()) b->addForce(dir * kSpeed, puff::ForceMode::VelocityChange);
 }
 
 void Enemy::holdRagdoll(bool hold) {
@@ -121,6 +174,7 @@ void Enemy::Win() {
 void Enemy::Dead() {
     if (!isAlive) return;
     isAlive = false;
+    gone_ = true;
     PUFF_TRACE("enemyKilled", {"enemy", object().name}, {"coins", MoneyPrice});
     puff::playSound("enemyDown");
     destroyObject(object(), DestroyCharacterTime);

@@ -5,8 +5,10 @@
 #pragma once
 #include "game/route/IObjective.h"
 #include "platform/core/event.h"
+#include "platform/core/signal.h"
 
 class EnemyAnimationController;
+class Player;
 class EnemyPartControllerBase;
 
 class Enemy final : public IObjective {
@@ -42,6 +44,9 @@ public:
     void CheckWin();
     void Win();
     void Dead();
+    // A revive closed this enemy's objective while it still stood (walking or cheering): the
+    // body goes limp and is thrown off the road, then removed. No kill, no coins.
+    void KnockedDown();
 
     bool IsAlive() override { return isAlive; }
     void ObjectiveFinish() override;
@@ -52,8 +57,14 @@ public:
 protected:
     void onStart() override { Init(); }
     void onPhysicsTick() override;
+    void onDestroy() override;
 
 private:
     float distanceToPlayer() const;
     void holdRagdoll(bool hold);
+    void listenForRevive();
+    void throwOffRoad();
+    puff::Ref<Player> player_;  // whose revive clears this enemy's arena
+    puff::ListenerId revived_ = 0;
+    bool gone_ = false;  // died or knocked down: the body is on its way out
 };

@@ -1,5 +1,7 @@
 #include "game/look/ColorSchemeData.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -43,6 +45,25 @@ void ColorSchemeSetter::describe(puff::Schema<ColorSchemeSetter>& s) {
         .op("Set", &ColorSchemeSetter::Set);
 }
 
+namespace {
+
+puff::Vec3 lab(const puff::Color& c) {
+    auto linear = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    const float r = linear(c.r), g = linear(c.g), b = linear(c.b);
+    const float x = (0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.95047f;
+    const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+    const float z = (0.0193f * r + 0.1192f * g + 0.9505f * b) / 1.08883f;
+    auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
+    return {116.0f * f(y) - 16.0f, 500.0f * (f(x) - f(y)), 200.0f * (f(y) - f(z))};
+}
+
+}  // namespace
+
+float ColourDifference(const puff::Color& a, const puff::Color& b) { return glm::length(lab(a) - lab(b)); }
+
 void ColorSchemeSetter::Set() {
     const ColorSchemeData* data = curentData.get();
     if (!data) {
@@ -65,4 +86,11 @@ void ColorSchemeSetter::Set() {
         if (m) m->color = change.newColor.vec();
         else puff::log::warn("colour scheme " + data->object().name + ": no material named " + change.mat);
     }
+    const MaterianChangRuntime *road = nullptr, *ground = nullptr;
+    for (const MaterianChangRuntime& change : data->MaterialsRuntime) {
+        if (change.mat == "Road") road = &change;
+        if (change.mat == "Ground") ground = &change;
+    }
+    if (road && ground && ColourDifference(road->newColor, ground->newColor) < kRoadGroundContrast)
+        puff::log::warn("colour scheme " + data->object().name + ": the road hardly stands out from the ground");
 }

@@ -12,6 +12,13 @@ namespace puff {
 class Renderer;
 }
 
+// How different two colours look: the distance of their CIE L*a*b* values (sRGB in, D65),
+// 0 for the same colour, about 2 the least a careful eye tells apart, 100 black from white.
+float ColourDifference(const puff::Color& a, const puff::Color& b);
+// The least difference between a scheme's "Road" and "Ground" colours for the road to stand out
+// from the ground at a glance on a phone.
+inline constexpr float kRoadGroundContrast = 25;
+
 // One shared material (by name) and its new main colour.
 struct MaterianChangRuntime {
     PUFF_STRUCT(MaterianChangRuntime)

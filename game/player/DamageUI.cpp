@@ -16,6 +16,7 @@ void DamageUI::describe(puff::Schema<DamageUI>& s) {
         .field("DeadAnimCurve", &DamageUI::DeadAnimCurve)
         .field("DeadImg", &DamageUI::DeadImg)
         .field("imgAnim", &DamageUI::imgAnim)
+        .field("FlashCurve", &DamageUI::FlashCurve)
         .op("Prepare", &DamageUI::Prepare)
         .op("Init", &DamageUI::Init)
         .op("WasDamaged", &DamageUI::WasDamaged)
@@ -66,6 +67,19 @@ void DamageUI::onDestroy() { unsubscribe(); }
 
 void DamageUI::WasDamaged() {
     if (anim) anim->setTrigger("hit");
+    if (!FlashCurve.empty()) startRoutine(FadeFlash(++flash_));
+}
+
+puff::Routine DamageUI::FadeFlash(int flash) {
+    const float end = FlashCurve.keys.back().time;
+    float t = 0;
+    if (imgAnim) imgAnim->setAlpha(FlashCurve.evaluate(0));
+    while (t < end) {
+        co_await puff::nextFrame();
+        if (flash != flash_) co_return;
+        t += puff::Time::delta();
+        if (imgAnim) imgAnim->setAlpha(FlashCurve.evaluate(t));
+    }
 }
 
 void DamageUI::Dead() {

@@ -23,6 +23,9 @@ public:
     puff::AnimCurve DeadAnimCurve;
     puff::Ref<puff::Image> DeadImg;
     puff::Ref<puff::Image> imgAnim;
+    // Seconds since a blow to the opacity of `imgAnim`: the flash rises and dies away softly
+    // instead of blinking. Empty: the image keeps its authored opacity.
+    puff::AnimCurve FlashCurve;
 
     void Prepare();
     // Listens to the player (there must be one by now; without one nothing is heard).
@@ -39,8 +42,10 @@ protected:
 
 private:
     puff::Routine PlayAnim(int fade);
+    puff::Routine FadeFlash(int flash);
     void unsubscribe();
     puff::Ref<Player> player_;
     puff::ListenerId hited_ = 0, killed_ = 0, revived_ = 0;
-    int fade_ = 0;  // bumped on every death and revive: an older fade stops writing
+    int fade_ = 0;   // bumped on every death and revive: an older fade stops writing
+    int flash_ = 0;  // bumped on every blow: a newer flash takes over from an older one
 };

@@ -1,5 +1,6 @@
 #include "game/run/GameManager.h"
 
+#include "game/run/BossLevelData.h"
 #include "game/run/LevelManager.h"
 #include "game/run/RunHooks.h"
 #include "game/run/UIManager.h"
@@ -73,7 +74,7 @@ bool GameManager::isStart() {
 }
 
 void GameManager::PlayGame() {
-    PUFF_TRACE("levelStart");
+    PUFF_TRACE("levelStart", {"boss", BossLevelData::IsABoss});
     if (RunHooks::StartRoute) RunHooks::StartRoute();
     else puff::log::warn("PlayGame: there is no route follower to start");
     if (UIManager::Instance) UIManager::Instance->PlayGame();

@@ -4,8 +4,10 @@
 #include "game/storage/GamePrefs.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/core/value_type.h"
 #include "platform/data/catalogue.h"
+#include "platform/input/input.h"
 
 PUFF_DEFINE(LevelManager, puff::Behaviour)
 
@@ -16,6 +18,8 @@ void LevelManager::describe(puff::Schema<LevelManager>& s) {
         .field("CountLevel", &LevelManager::CountLevel)
         .field("OnLoaded", &LevelManager::OnLoaded)
         .field("Splash", &LevelManager::Splash)
+        .field("FirstSplashSeconds", &LevelManager::FirstSplashSeconds)
+        .field("SplashSeconds", &LevelManager::SplashSeconds)
         .op("Init", &LevelManager::Init)
         .op("EnableSplashEarlier", &LevelManager::EnableSplashEarlier)
         .op("SetLoaded", &LevelManager::SetLoaded);
@@ -44,17 +48,49 @@ void LevelManager::creationSteps() {
     Instance = this;
     if (AutoInit) {
         if (InitNeededLevel) GamePrefs::SetCurrentLevel(neededLevel);
-        if (Splash) Splash->setActive(true);
+        showSplash();
         Init();
     }
     object().surviveReload();
 }
 
-void LevelManager::EnableSplashEarlier() {
-    if (Splash) Splash->setActive(true);
+void LevelManager::EnableSplashEarlier() { showSplash(); }
+
+void LevelManager::showSplash() {
+    if (!Splash) return;
+    // Put up before a reload, it is still the same splash when the new scene comes.
+    if (!Splash->activeSelf()) {
+        splashShownAt_ = puff::Time::realtime();
+        ++splashes_;
+    }
+    Splash->setActive(true);
 }
 
 void LevelManager::SetLoaded() {
+    if (holding_) return;
+    if (HoldSplash && Splash && Splash->activeSelf()) {
+        const double least = splashes_ <= 1 ? FirstSplashSeconds : SplashSeconds;
+        const double until = splashShownAt_ + least;
+        if (puff::Time::realtime() < until) {
+            holding_ = true;
+            startRoutine(HoldSplashThenLoaded(until));
+            return;
+        }
+    }
+    finishLoaded();
+}
+
+// Real time, so that a paused or slowed game does not keep the splash up; a press ends it.
+puff::Routine LevelManager::HoldSplashThenLoaded(double until) {
+    co_await puff::until([until] {
+        const puff::Input* in = puff::Input::instance();
+        return puff::Time::realtime() >= until || (in && (in->mouseDown(0) || !in->frameTouches().empty()));
+    });
+    holding_ = false;
+    finishLoaded();
+}
+
+void LevelManager::finishLoaded() {
     if (Splash) Splash->setActive(false);
     OnLoaded.raise();
 }

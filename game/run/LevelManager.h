@@ -13,6 +13,10 @@ public:
     // Why the last level request could not be loaded (empty once one loads): the headless
     // runner reports it as an error, not as a lost level.
     static inline std::string LoadFailure;
+    // Set by a window played by a person: the splash then stays up at least its least time
+    // (FirstSplashSeconds for the first one of the session, SplashSeconds after that) unless a
+    // press skips it. Headless, recorded and screenshot runs never wait for it.
+    static inline bool HoldSplash = false;
 
     bool AutoInit = true;
     bool InitNeededLevel = false;
@@ -22,6 +26,9 @@ public:
     puff::Event OnLoaded;
     int OldLoadedLevel = -10;
     puff::Ref<puff::SceneObject> Splash;
+    // Real seconds the splash stays up at least, when held (see HoldSplash).
+    float FirstSplashSeconds = 0;
+    float SplashSeconds = 0;
 
     void Init();
     void EnableSplashEarlier();
@@ -39,6 +46,12 @@ private:
     void creationSteps();
     void Place(const puff::TemplateRef& t);
     puff::Routine WaitUntilFinish(int number, long request);
+    puff::Routine HoldSplashThenLoaded(double until);
+    void showSplash();
+    void finishLoaded();
+    double splashShownAt_ = 0;  // real seconds when the splash now up went up
+    int splashes_ = 0;          // splashes shown this session
+    bool holding_ = false;
     int loadedNumber_ = -10;  // template number that curentObj holds
     long request_ = 0;        // the newest load request; older ones place nothing
 };

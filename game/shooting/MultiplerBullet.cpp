@@ -2,6 +2,7 @@
 
 #include "game/shooting/Bulet.h"
 #include "platform/core/scene.h"
+#include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -48,6 +49,7 @@ void MultiplerBullet::GoSplit(Bulet& bulet) {
         b->Flay();
         fan.emplace_back(b);
     }
+    PUFF_TRACE("split", {"syringes", static_cast<int>(fan.size())});
     for (auto& p : fan)
         for (auto& q : fan) {
             if (!p || !q) continue;

@@ -102,9 +102,21 @@ void StandInAds::pump(double now) {
     refreshState(now);
 }
 
+bool StandInAds::capped(const Request& r, double now) const {
+    return r.kind == OverlayKind::Interstitial && r.policy != AdsPolicy::None && lastInterstitialAt_ &&
+           settings_.interstitialCapSeconds > 0 && now - *lastInterstitialAt_ < settings_.interstitialCapSeconds;
+}
+
 void StandInAds::start(Request& r, double now) {
     r.started = true;
     r.startedAt = now;
+    if (capped(r, now)) {
+        // Never opened, so nothing closes either.
+        r.resolved = true;
+        r.result = "capped";
+        return;
+    }
+    if (r.kind == OverlayKind::Interstitial && r.policy == AdsPolicy::Ready) lastInterstitialAt_ = now;
     bool nothingToShow = isAd(r.kind) && r.policy == AdsPolicy::None;
     if ((!settings_.windowed && !waitsForAnswer(r)) || nothingToShow) {
         resolveByPolicy(r);
@@ -163,8 +175,10 @@ void StandInAds::deliver(Request& r) {
         e.result = r.result;
     }
     write(e);
-    // Before the game hears of it: what the result sets off comes after it in the trace.
-    if (isAd(r.kind))
+    // Before the game hears of it: what the result sets off comes after it in the trace. An
+    // interstitial held back by the frequency cap was never on screen.
+    if (isAd(r.kind) && r.result == "capped") PUFF_TRACE("adCapped", {"placement", r.placement});
+    else if (isAd(r.kind))
         PUFF_TRACE("adShown", {"kind", e.kind}, {"placement", r.placement}, {"result", r.result.value_or("")});
     if (r.rewarded) r.rewarded(r.watched);
     if (r.then) r.then();

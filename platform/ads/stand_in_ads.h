@@ -87,6 +87,8 @@ private:
     void checkCountdown(Request& r, double now);
     void resolve(Request& r, std::optional<std::string_view> result, bool watched);
     void resolveByPolicy(Request& r);
+    // An interstitial that would come too soon after the last one shown.
+    bool capped(const Request& r, double now) const;
     void deliver(Request& r);
     void refreshState(double now);
     Request* showing();
@@ -101,6 +103,8 @@ private:
     std::uint64_t nextSeq_ = 0;
     OverlayState state_;
     double lastNow_ = 0;
+    // When the last interstitial went on screen, for the frequency cap.
+    std::optional<double> lastInterstitialAt_;
     bool bannerShown_ = false;
 };
 

@@ -44,6 +44,8 @@ bool readStandInSettings(std::string_view text, std::string_view source, StandIn
             ok = flag(key, v, s.autoResolve);
         } else if (key == "rateUsWaitsForAnswer") {
             ok = flag(key, v, s.rateUsWaitsForAnswer);
+        } else if (key == "interstitialCapSeconds") {
+            ok = nonNegative(key, v, s.interstitialCapSeconds);
         } else if (key == "bannerHeight") {
             double h = 0;
             ok = nonNegative(key, v, h);

@@ -21,6 +21,10 @@ struct StandInSettings {
     // Headless: the rate-us window stays open until it is answered (answerRateUs, or
     // overlayClose for "later"), as it does for a player; otherwise it closes at the next pump.
     bool rateUsWaitsForAnswer = false;
+    // Frequency cap: an interstitial asked for within this many seconds (of the clock pump()
+    // is given) of the last one shown is not shown; the caller's continuation still comes.
+    // 0 shows every one.
+    double interstitialCapSeconds = 0;
     // Banner height in reference-canvas pixels (1920 tall).
     float bannerHeight = 150.0f;
     bool privacyJurisdiction = false;
@@ -30,8 +34,8 @@ struct StandInSettings {
 };
 
 // Reads the JSON object `text` over `out` (keys: policy, windowed, adSeconds, autoResolve,
-// rateUsWaitsForAnswer, bannerHeight, privacyJurisdiction, consentType; all optional). On a problem returns false
-// with `error` naming `source`, the key and what was expected, and leaves `out` unchanged.
+// rateUsWaitsForAnswer, interstitialCapSeconds, bannerHeight, privacyJurisdiction, consentType; all optional). On a
+// problem returns false with `error` naming `source`, the key and what was expected, and leaves `out` unchanged.
 [[nodiscard]] bool readStandInSettings(std::string_view text, std::string_view source, StandInSettings& out,
                                        std::string& error);
 

@@ -1,10 +1,12 @@
 #include "platform/prefs/prefs.h"
 
 #include <cstring>
+#include <limits>
 
 #include "platform/core/log.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/prefs_file.h"
+#include "platform/prefs/prefs_flusher.h"
 
 namespace puff {
 
@@ -12,6 +14,11 @@ namespace {
 std::unique_ptr<Prefs>& bound() {
     static std::unique_ptr<Prefs> store;
     return store;
+}
+
+Prefs::Durability& durabilitySetting() {
+    static Prefs::Durability d;
+    return d;
 }
 
 bool sameValue(const Prefs::Value& a, const Prefs::Value& b) {
@@ -27,15 +34,24 @@ bool sameValue(const Prefs::Value& a, const Prefs::Value& b) {
 
 Prefs::Prefs() = default;
 
+void Prefs::setDurability(const Durability& d) { durabilitySetting() = d; }
+Prefs::Durability Prefs::durability() { return durabilitySetting(); }
+
 Prefs::~Prefs() {
     if (file_ && hasUnsavedChanges()) save();
 }
 
-std::unique_ptr<Prefs> Prefs::openFile(const std::filesystem::path& dataDir) {
+std::unique_ptr<Prefs> Prefs::openFile(const std::filesystem::path& dataDir) { return openStore(dataDir, true); }
+
+std::unique_ptr<Prefs> Prefs::openStore(const std::filesystem::path& dataDir, bool owner) {
     prepareDataDir(dataDir);
     std::unique_ptr<Prefs> p(new Prefs());
     p->path_ = dataDir / kFileName;
-    p->file_ = PrefsFile::open(p->path_, p->table_);
+    p->file_ = PrefsFile::open(p->path_, p->table_, owner);
+    const Durability d = durabilitySetting();
+    // One that only looks never folds the journal back (see PrefsFile::open).
+    p->flusher_ = std::make_unique<PrefsFlusher>(
+        p->path_, d.flushDelay, owner ? d.checkpointBytes : std::numeric_limits<std::uintmax_t>::max());
     return p;
 }
 
@@ -49,7 +65,7 @@ Prefs& Prefs::open(const std::filesystem::path& dataDir, bool exclusive) {
         prepareDataDir(dataDir);
         lock = std::make_unique<DataDirLock>(dataDir);  // before the file: no creation race
     }
-    auto p = openFile(dataDir);
+    auto p = openStore(dataDir, exclusive);
     p->lock_ = std::move(lock);
     close();
     bound() = std::move(p);
@@ -162,10 +178,24 @@ bool Prefs::save() {
                       " failed attempts");
         failedSaves_ = 0;
         ++commits_;
+        if (std::string failed = flusher_->takeError(); !failed.empty())
+            log::warn("preference store " + path_.string() + ": " + failed + " (tried again later)");
+        flusher_->committed();
     }
     dirty_.clear();
     clearAll_ = false;
     return true;
 }
+
+bool Prefs::flush() {
+    if (!flusher_) return true;
+    if (std::string failed = flusher_->flushNow(); !failed.empty()) {
+        log::error("preference store " + path_.string() + ": " + failed);
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t Prefs::backgroundFlushes() const { return flusher_ ? flusher_->flushes() : 0; }
 
 }  // namespace puff

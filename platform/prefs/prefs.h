@@ -1,6 +1,9 @@
 // The persisted key-value store of ints, floats and strings. Entries live in memory; save()
 // writes what changed since the last save to prefs.sqlite in one transaction (WAL journal,
-// synchronous=FULL), so a save that returned survives a kill or a power cut.
+// synchronous=NORMAL), so a save that returned survives the process being killed at any
+// moment. It reaches the disk itself within Durability::flushDelay (a thread syncs the
+// journal, see prefs_flusher.h): a power cut loses at most the saves of that last moment,
+// and never leaves a damaged or half-written store.
 //
 // The game reaches one process-wide store through Prefs::instance(); the app binds it at
 // start-up with Prefs::open(dataDir) (throws PrefsError when the directory or file cannot be
@@ -8,6 +11,7 @@
 // with entries by writing them through the plain setters below, as a player editing the
 // file would. Main thread only.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +27,7 @@
 namespace puff {
 
 class PrefsFile;
+class PrefsFlusher;
 class DataDirLock;
 
 enum class PrefType { Int, Float, String };
@@ -67,6 +72,16 @@ public:
     // The file name inside the data directory.
     static constexpr const char* kFileName = "prefs.sqlite";
 
+    // How stores opened from now on reach the disk after a save: the journal is synced at
+    // most `flushDelay` after the first save not synced yet (zero: only by flush() and the
+    // close), and folded back into the file once it is larger than `checkpointBytes`.
+    struct Durability {
+        std::chrono::milliseconds flushDelay{500};
+        std::uintmax_t checkpointBytes = 4u << 20;
+    };
+    static void setDurability(const Durability& d);
+    static Durability durability();
+
     ~Prefs();
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
@@ -91,6 +106,9 @@ public:
     // failure it logs an error naming the file, keeps the changes and tries them again at
     // the next save, and returns false.
     bool save();
+    // Syncs what was saved to the disk now, on this thread, instead of at most a flush
+    // delay later. False (and an error logged) when the sync failed; true in memory.
+    bool flush();
     bool hasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
     // Saves that failed since the last one that worked (0: what is on disk is current or
     // only waits for the next save).
@@ -100,11 +118,14 @@ public:
     void onSaveFailed(std::function<void(const std::string&)> listener) { saveFailed_ = std::move(listener); }
     // Transactions committed to disk so far (0 for an in-memory store).
     std::uint64_t commitCount() const { return commits_; }
+    // Syncs of the journal made by the flushing thread so far.
+    std::uint64_t backgroundFlushes() const;
     // prefs.sqlite of this store; empty in memory.
     const std::filesystem::path& filePath() const { return path_; }
 
 private:
     Prefs();
+    static std::unique_ptr<Prefs> openStore(const std::filesystem::path& dataDir, bool owner);
     void put(std::string_view key, Value value);
 
     Table table_;
@@ -116,6 +137,7 @@ private:
     std::filesystem::path path_;
     std::unique_ptr<DataDirLock> lock_;  // declared first: released after the file is closed
     std::unique_ptr<PrefsFile> file_;
+    std::unique_ptr<PrefsFlusher> flusher_;  // declared last: stopped before the file closes
 };
 
 }  // namespace puff

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <strings.h>
@@ -9,8 +10,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -99,6 +102,48 @@ void moveOrphans(const fs::path& file) {
         renameOrThrow(orphan, target, "orphaned journal");
         log::warn("preference store journal " + orphan.string() + " had no database; moved it to " + target.string());
     }
+}
+
+// The stamp beside the store (prefs.sqlite-run) names the file this run's journal was
+// written against, by its size and modification time, which only the store's own
+// checkpoints change while it runs (each re-stamps): a journal found at start-up is replayed
+// only into that file. A player who put a copy of the store back after the game was killed
+// would otherwise get the journal of the later run applied to the copy. No stamp (a clean
+// close, a store of an older version, a checkpoint in progress) means the journal belongs
+// to the file, as SQLite assumes. A file whose time has lost its fraction of a second
+// (FAT keeps two seconds) matches a stamp within 2 s of it.
+fs::path stampPath(const fs::path& file) { return withSuffix(file, "-run"); }
+
+struct FileId {
+    long long size = -1;
+    long long sec = 0, nsec = 0;  // modification time
+};
+
+FileId idOf(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    return {static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+            static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+std::optional<FileId> readStamp(const fs::path& file) {
+    std::ifstream in(stampPath(file));
+    FileId id;
+    if (!(in >> id.size >> id.sec >> id.nsec)) return std::nullopt;
+    return id;
+}
+
+// A journal that holds frames but was written against another file than this one.
+bool journalIsForeign(const fs::path& file) {
+    std::error_code ec;
+    const auto walSize = fs::file_size(withSuffix(file, "-wal"), ec);
+    if (ec || walSize <= 32) return false;  // no frames to replay
+    const std::optional<FileId> stamped = readStamp(file);
+    if (!stamped) return false;
+    const FileId now = idOf(file);
+    if (now.size != stamped->size) return true;
+    if (now.sec == stamped->sec && now.nsec == stamped->nsec) return false;
+    return !(now.nsec == 0 && std::llabs(now.sec - stamped->sec) <= 2);
 }
 
 // Owns one connection; closing it without a checkpoint while NO_CKPT_ON_CLOSE is set.
@@ -303,7 +348,7 @@ std::optional<std::string> load(sqlite3* db, const fs::path& file, Prefs::Table&
 
 }  // namespace
 
-std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& entries) {
+std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& entries, bool owner) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         entries.clear();
         std::error_code ec;
@@ -322,6 +367,16 @@ std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& e
         // The store is created whole, so an empty file was truncated by something else.
         if (fs::file_size(file, ec) == 0 && !ec) damage = "the file is empty";
         if (!damage) {
+            if (owner && journalIsForeign(file)) {
+                const fs::path wal = withSuffix(file, "-wal");
+                const fs::path target = freeName(wal.string() + ".orphan-" + timestamp());
+                renameOrThrow(wal, target, "journal of another copy of the store");
+                fs::remove(withSuffix(file, "-shm"), ec);
+                syncDir(file.parent_path());
+                log::warn("preference store journal " + wal.string() +
+                          " was written for another copy of the store (put back since?); moved it to " +
+                          target.string());
+            }
             db = openConnection(file);
             damage = checkIntegrity(db.db, file);
             if (!damage) damage = checkSchema(db.db, file);
@@ -329,12 +384,23 @@ std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& e
         }
         if (!damage) {
             exec(db.db, file, "PRAGMA journal_mode=WAL", "cannot set its journal mode");
-            exec(db.db, file, "PRAGMA synchronous=FULL", "cannot set its sync mode");
-            // The store is a few kilobytes: its journal is folded back after every save (see
-            // write), and this caps what a checkpoint that could not finish leaves behind.
+            // A commit is written to the journal, not synced: it survives the process being
+            // killed, and the flusher (prefs_flusher.h) syncs it soon after. Checkpoints
+            // sync the journal first and the file after, so a power cut never damages it.
+            exec(db.db, file, "PRAGMA synchronous=NORMAL", "cannot set its sync mode");
+            // Only the flusher and the close fold the journal back: a save never waits for
+            // a checkpoint. The limit trims the journal when it starts over.
+            sqlite3_wal_autocheckpoint(db.db, 0);
             exec(db.db, file, "PRAGMA journal_size_limit=65536", "cannot set its journal limit");
+            // One that only looks closes without folding the journal back (see the header).
+            if (!owner) return std::unique_ptr<PrefsFile>(new PrefsFile(db.release(), file, false));
             sqlite3_db_config(db.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-            std::unique_ptr<PrefsFile> pf(new PrefsFile(db.release(), file));
+            std::unique_ptr<PrefsFile> pf(new PrefsFile(db.release(), file, true));
+            // A journal left by a run that was killed is folded in now, so that this run's
+            // journal starts empty against the contents the stamp names.
+            unstamp(file);
+            if (sqlite3_wal_checkpoint_v2(pf->db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
+                stamp(file);
             return pf;
         }
 
@@ -350,7 +416,7 @@ std::unique_ptr<PrefsFile> PrefsFile::open(const fs::path& file, Prefs::Table& e
     throw PrefsError("cannot use preference store " + file.string());  // not reached
 }
 
-PrefsFile::PrefsFile(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {
+PrefsFile::PrefsFile(sqlite3* db, fs::path file, bool owner) : owner_(owner), db_(db), file_(std::move(file)) {
     const char* upsert =
         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -365,9 +431,40 @@ PrefsFile::PrefsFile(sqlite3* db, fs::path file) : db_(db), file_(std::move(file
     }
 }
 
+void PrefsFile::unstamp(const fs::path& file) {
+    std::error_code ec;
+    if (fs::remove(stampPath(file), ec)) syncDir(file.parent_path());
+}
+
+void PrefsFile::stamp(const fs::path& file) {
+    // The file's size and time on the disk first (a sync of its data alone may leave them
+    // behind), so that a power cut cannot leave the stamp newer than the file.
+    const int dbFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (dbFd < 0) return;
+    const bool synced = ::fsync(dbFd) == 0;
+    ::close(dbFd);
+    if (!synced) return;
+    const FileId id = idOf(file);
+    const fs::path tmp = withSuffix(stampPath(file), ".new");
+    const std::string line =
+        std::to_string(id.size) + " " + std::to_string(id.sec) + " " + std::to_string(id.nsec) + "\n";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;  // without a stamp the journal is trusted, as before
+    const bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (ok && ::rename(tmp.c_str(), stampPath(file).c_str()) == 0) syncDir(file.parent_path());
+}
+
 PrefsFile::~PrefsFile() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(erase_);
+    if (owner_) {
+        // Folds the journal back into the file (syncing both) and empties it, so a closed
+        // store is one file on the disk; the close deletes the empty journal when it is the
+        // last connection.
+        unstamp(file_);
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
 }
 
@@ -403,13 +500,7 @@ bool PrefsFile::write(const Prefs::Table& entries, const std::set<std::string, s
         ok = ok && run(upsert_);
     }
     if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (ok) {
-        // Fold the journal back into the file and empty it, so a save never leaves the disk
-        // fuller than the store itself. The save is already durable; a checkpoint that fails
-        // (a full disk) is tried again after the next save.
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        return true;
-    }
+    if (ok) return true;
 
     error = sqlite3_errmsg(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -4,6 +4,8 @@
 #include "platform/data/assets.h"
 #include "platform/render/mesh_shapes.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -16,12 +18,25 @@
 namespace puff {
 
 PUFF_DEFINE(MeshSource, void)
+PUFF_DEFINE(MeshPart, void)
+
+void MeshPart::describe(Schema<MeshPart>& s) {
+    s.field("shape", &MeshPart::shape)
+        .field("size", &MeshPart::size)
+        .field("segments", &MeshPart::segments)
+        .field("position", &MeshPart::position)
+        .field("rotation", &MeshPart::rotation)
+        .field("scale", &MeshPart::scale)
+        .field("color", &MeshPart::color)
+        .field("slot", &MeshPart::slot);
+}
 
 void MeshSource::describe(Schema<MeshSource>& s) {
     s.field("shape", &MeshSource::shape)
         .field("size", &MeshSource::size)
         .field("segments", &MeshSource::segments)
-        .field("asset", &MeshSource::asset);
+        .field("asset", &MeshSource::asset)
+        .field("parts", &MeshSource::parts);
 }
 
 namespace {
@@ -30,6 +45,10 @@ using ShapeKey = std::tuple<std::string, float, float, float, int>;
 
 std::map<ShapeKey, MeshDataRef>& shapes() {
     static std::map<ShapeKey, MeshDataRef> m;
+    return m;
+}
+std::map<std::string, MeshDataRef>& compounds() {
+    static std::map<std::string, MeshDataRef> m;
     return m;
 }
 std::map<std::string, MeshDataRef>& files() {
@@ -90,8 +109,76 @@ MeshDataRef MeshLibrary::shape(const std::string& name, Vec3 size, int segments)
     return d;
 }
 
+MeshDataRef MeshLibrary::compound(const MeshSource& source, std::string& error) {
+    std::ostringstream key;
+    key << source.shape << ' ' << source.size.x << ' ' << source.size.y << ' ' << source.size.z << ' '
+        << source.segments;
+    for (const MeshPart& p : source.parts)
+        key << '|' << p.shape << ' ' << p.size.x << ' ' << p.size.y << ' ' << p.size.z << ' ' << p.segments << ' '
+            << p.position.x << ' ' << p.position.y << ' ' << p.position.z << ' ' << p.rotation.x << ' ' << p.rotation.y
+            << ' ' << p.rotation.z << ' ' << p.scale.x << ' ' << p.scale.y << ' ' << p.scale.z << ' ' << p.color.r
+            << ' ' << p.color.g << ' ' << p.color.b << ' ' << p.color.a << ' ' << p.slot;
+    auto& cache = compounds();
+    if (auto it = cache.find(key.str()); it != cache.end()) return it->second;
+    MeshDataRef base = shape(source.shape, source.size, source.segments);
+    if (!base) {
+        error = "unknown shape \"" + source.shape + "\" (expected box, sphere, capsule, cylinder or plane)";
+        return nullptr;
+    }
+    // Every piece as its own mesh with colours, then one index range per slot.
+    struct Piece {
+        const Mesh* mesh;
+        glm::mat4 place;
+        glm::vec4 color;
+        int slot;
+    };
+    std::vector<Piece> pieces{{&base->mesh, glm::mat4(1.0f), glm::vec4(1.0f), 0}};
+    for (size_t i = 0; i < source.parts.size(); ++i) {
+        const MeshPart& p = source.parts[i];
+        MeshDataRef m = p.shape == "plane" ? nullptr : shape(p.shape, p.size, p.segments);
+        std::string fault;
+        if (!m) fault = "unknown shape \"" + p.shape + "\" (expected box, sphere, capsule or cylinder)";
+        else if (p.slot < 0 || p.slot > 7) fault = "slot " + std::to_string(p.slot) + " is out of 0..7";
+        else if (!(p.scale.x > 0 && p.scale.y > 0 && p.scale.z > 0)) fault = "scale must be positive";
+        if (!fault.empty()) {
+            error = "part " + std::to_string(i) + ": " + fault;
+            return nullptr;
+        }
+        pieces.push_back({&m->mesh,
+                          glm::translate(glm::mat4(1.0f), p.position) * glm::mat4_cast(fromEulerDeg(p.rotation)) *
+                              glm::scale(glm::mat4(1.0f), p.scale),
+                          p.color.vec(), p.slot});
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.slot < b.slot; });
+    auto d = std::make_shared<MeshData>();
+    Mesh& out = d->mesh;
+    out.name = source.shape + "+parts";
+    int lastSlot = -1;
+    for (const Piece& piece : pieces) {
+        const Mesh& m = *piece.mesh;
+        const auto first = static_cast<uint32_t>(out.positions.size());
+        const glm::mat3 turn = glm::transpose(glm::inverse(glm::mat3(piece.place)));  // keeps normals normal
+        for (size_t v = 0; v < m.positions.size(); ++v) {
+            out.positions.push_back(glm::vec3(piece.place * glm::vec4(m.positions[v], 1.0f)));
+            out.normals.push_back(glm::normalize(turn * m.normals[v]));
+            out.uvs.push_back(v < m.uvs.size() ? m.uvs[v] : glm::vec2(0.0f));
+            out.colors.push_back(piece.color);
+        }
+        // Slots without a piece get an empty range, so slot k is always piece k.
+        while (lastSlot < piece.slot) {
+            out.subMeshes.push_back({static_cast<uint32_t>(out.indices.size()), 0});
+            ++lastSlot;
+        }
+        for (uint32_t i : m.indices) out.indices.push_back(first + i);
+        out.subMeshes.back().indexCount = static_cast<uint32_t>(out.indices.size()) - out.subMeshes.back().firstIndex;
+    }
+    cache.emplace(key.str(), d);
+    return d;
+}
+
 MeshDataRef MeshLibrary::get(const MeshSource& source, std::string& error) {
     if (!source.asset.empty()) return load(source.asset, error);
+    if (!source.parts.empty()) return compound(source, error);
     if (source.shape.empty()) {
         error = "no mesh: give a shape (box, sphere, capsule, cylinder, plane) or a mesh asset";
         return nullptr;
@@ -256,6 +343,7 @@ MeshDataRef MeshLibrary::parse(const std::string& jsonText, const std::string& l
 
 void MeshLibrary::clear() {
     shapes().clear();
+    compounds().clear();
     files().clear();
 }
 

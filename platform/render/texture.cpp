@@ -85,6 +85,43 @@ glm::vec4 Texture::pixel(int x, int y) const {
     return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
 }
 
+namespace {
+
+// The smaller levels of a texture, each the 2×2 box average of the one above (a side of odd
+// length folds its last row or column into the one before), uploaded as levels 1, 2, ...
+// Made here rather than by glGenerateMipmap: a software GL driver draws each level with a
+// shader it first has to compile, which held up the first frame.
+void uploadMipmaps(int width, int height, const std::vector<uint8_t>& base) {
+    std::vector<uint8_t> above = base, level;
+    int w = width, h = height;
+    for (int n = 1; w > 1 || h > 1; ++n) {
+        const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+        level.assign(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4, 0);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
+                for (int c = 0; c < 4; ++c) {
+                    auto at = [&](int px, int py) {
+                        return static_cast<unsigned>(
+                            above[(static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)) * 4 +
+                                  static_cast<size_t>(c)]);
+                    };
+                    const unsigned sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                    level[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * 4 +
+                          static_cast<size_t>(c)] = static_cast<uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        above.swap(level);
+        w = nw;
+        h = nh;
+    }
+}
+
+}  // namespace
+
 uint32_t Texture::glName() const {
     const uint64_t gen = gl::contextGeneration();
     if (gen == 0) return 0;
@@ -108,7 +145,7 @@ uint32_t Texture::glName() const {
         const GLint mag = linear ? GL_LINEAR : GL_NEAREST;
         GLint min = mag;
         if (options_.mipmaps) {
-            glGenerateMipmap(GL_TEXTURE_2D);
+            uploadMipmaps(width_, height_, pixels_);
             min = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);

@@ -182,6 +182,13 @@ TextureRef TextureLibrary::generated(std::string_view name) {
             const float v = 0.75f + 0.25f * (p.y + 1.0f) * 0.5f;
             return glm::vec4(v, v, v, 1.0f);
         });
+    if (name == "vignette")
+        // Clear in the middle, deepening smoothly towards the edges and most in the corners.
+        // Finer than the others: stretched over a whole phone screen, no step of it shows.
+        return paint(256, [&](glm::vec2 p) {
+            const float r = glm::length(p * glm::vec2(1.0f, 0.9f));
+            return glm::vec4(white, smooth01((r - 0.45f) / 0.85f));
+        });
     if (name == "star") return paint(N, [&](glm::vec2 p) { return glm::vec4(white, cover(starDistance(p), Px)); });
     if (name == "heart") return paint(N, [&](glm::vec2 p) { return glm::vec4(white, cover(heartDistance(p), Px)); });
     // "flag<N>": made-up flags for the results leaderboard, bands, a cross or a disc in

@@ -24,7 +24,8 @@ public:
     static void clear();
 
     // The built-in pictures: "white", "circle", "ring", "rounded", "panel", "button",
-    // "checker", "stripes", "dots", "gradient", "star", "coin", "heart". Null for others.
+    // "checker", "stripes", "dots", "gradient", "vignette" (a soft
+    // darkening of the edges, for screen-wide flashes), "star", "coin", "heart". Null for others.
     static TextureRef generated(std::string_view name);
 };
 

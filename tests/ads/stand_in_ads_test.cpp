@@ -104,6 +104,57 @@ TEST(StandInAds, DeliversWhileGameTimeStandsStill) {
     EXPECT_EQ(line["gameTime"], 12.5);
 }
 
+// The frequency cap: no interstitial within the cap of the last one shown. The clock is the
+// one pump() is given, so the test steps it by hand.
+TEST(StandInAds, FrequencyCapHoldsBackInterstitialsTooSoonAfterTheLastShown) {
+    StandInSettings s = headless(AdsPolicy::Ready);
+    s.interstitialCapSeconds = 30;
+    StandInAds ads(s);
+    std::vector<std::string> results;
+    int continued = 0;
+    auto ask = [&](const char* placement, double at) {
+        ads.showInterstitial(placement, [&] { ++continued; });
+        ads.pump(at);
+        results.push_back(lastLine(ads)["result"]);
+    };
+    ask("FinishWin", 0);     // the first is always shown
+    ask("FinishArena", 10);  // too soon
+    ask("FinishWin", 29.9);  // still too soon: the cap counts from the last one shown, not asked
+    // A rewarded advertisement is the player's choice: never capped, and it does not restart
+    // the cap.
+    ads.showRewarded("Revive", [](bool) {});
+    ads.pump(29.95);
+    EXPECT_EQ(lastLine(ads)["result"], "watched");
+    ask("FinishLose", 30);  // the cap is over
+    ask("FinishWin", 45);
+    ask("FinishWin", 61);
+    EXPECT_EQ(results, (std::vector<std::string>{"shown", "capped", "capped", "shown", "capped", "shown"}));
+    EXPECT_EQ(continued, 6) << "a capped interstitial still lets the game go on";
+    EXPECT_EQ(lastLine(ads)["placement"], "FinishWin");
+}
+
+TEST(StandInAds, FrequencyCapCountsOnlyInterstitialsThatWereShown) {
+    struct Case {
+        double cap;
+        AdsPolicy first;  // the policy of the first request
+        const char* second;
+    };
+    // Without a cap every one shows; nothing to show, or an interstitial that failed, was not
+    // on screen and starts no cap.
+    for (const Case& c : {Case{0, AdsPolicy::Ready, "shown"}, Case{30, AdsPolicy::None, "shown"},
+                          Case{30, AdsPolicy::Fail, "shown"}, Case{30, AdsPolicy::Ready, "capped"}}) {
+        StandInSettings s = headless(c.first);
+        s.interstitialCapSeconds = c.cap;
+        StandInAds ads(s);
+        ads.showInterstitial("FinishWin", [] {});
+        ads.pump(0);
+        ads.setPolicy(AdsPolicy::Ready);
+        ads.showInterstitial("FinishWin", [] {});
+        ads.pump(5);
+        EXPECT_EQ(lastLine(ads)["result"], c.second) << "cap " << c.cap;
+    }
+}
+
 TEST(StandInAds, RequestsFromACallbackWaitForTheNextPump) {
     StandInAds ads(headless(AdsPolicy::Ready));
     std::vector<std::string> order;

@@ -11,7 +11,8 @@ TEST(StandInSettings, ReadsEveryKeyOverTheDefaults) {
     std::string error;
     ASSERT_TRUE(readStandInSettings(
         R"({"policy":"fail","windowed":true,"adSeconds":3.5,"autoResolve":true,"bannerHeight":120,
-            "privacyJurisdiction":true,"consentType":"Gdpr","rateUsWaitsForAnswer":true})",
+            "privacyJurisdiction":true,"consentType":"Gdpr","rateUsWaitsForAnswer":true,
+            "interstitialCapSeconds":45})",
         "assets/settings.json", s, error))
         << error;
     EXPECT_EQ(s.policy, AdsPolicy::Fail);
@@ -22,6 +23,7 @@ TEST(StandInSettings, ReadsEveryKeyOverTheDefaults) {
     EXPECT_TRUE(s.privacyJurisdiction);
     EXPECT_EQ(s.consentType, "Gdpr");
     EXPECT_TRUE(s.rateUsWaitsForAnswer);
+    EXPECT_DOUBLE_EQ(s.interstitialCapSeconds, 45);
 
     StandInSettings d;
     ASSERT_TRUE(readStandInSettings("{}", "x", d, error));
@@ -34,10 +36,11 @@ TEST(StandInSettings, RefusesBadValuesNamingFileAndKey) {
         const char* json;
         const char* key;
     };
-    for (const Case& c : {Case{R"({"policy":"sometimes"})", "policy"}, Case{R"({"adSeconds":-1})", "adSeconds"},
-                          Case{R"({"adSeconds":"2"})", "adSeconds"}, Case{R"({"windowed":1})", "windowed"},
-                          Case{R"({"bannerHeight":null})", "bannerHeight"}, Case{R"({"adsSeconds":2})", "adsSeconds"},
-                          Case{R"({"policy":"none","consentType":3})", "consentType"}}) {
+    for (const Case& c :
+         {Case{R"({"policy":"sometimes"})", "policy"}, Case{R"({"adSeconds":-1})", "adSeconds"},
+          Case{R"({"adSeconds":"2"})", "adSeconds"}, Case{R"({"interstitialCapSeconds":-5})", "interstitialCapSeconds"},
+          Case{R"({"windowed":1})", "windowed"}, Case{R"({"bannerHeight":null})", "bannerHeight"},
+          Case{R"({"adsSeconds":2})", "adsSeconds"}, Case{R"({"policy":"none","consentType":3})", "consentType"}}) {
         StandInSettings s;
         std::string error;
         EXPECT_FALSE(readStandInSettings(c.json, "assets/settings.json", s, error)) << c.json;

@@ -11,11 +11,13 @@
 #include "game/enemies/register_types.h"
 #include "game/player/register_types.h"
 #include "game/rewards/register_types.h"
+#include "game/route/register_types.h"
 #include "game/shooting/register_types.h"
 #include "platform/anim/animation_system.h"
 #include "platform/data/assets.h"
 #include "platform/ragdoll/hit_broadcaster.h"
 #include "platform/ragdoll/puppet.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/render_register.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "tests/game_enemies/enemy_fixture.h"
@@ -200,6 +202,49 @@ TEST_P(EnemyKind, WaitingForItsArenaItsRagdollIsHeldUntilHitOrCalledUp) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EnemyKind, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param); });
+
+// At phone size a kind is told by its head: a face in the head's second material slot (where a
+// hurt or dead face can be swapped in) and a head dress of its own colours; the hostage wears
+// none of theirs.
+TEST_F(Content, EveryKindHasAFaceAndAHeadOfItsOwnAndTheHostageLooksLikeNone) {
+    auto headLook = [](SceneObject& root, const char* objectName) {
+        std::string look;
+        std::vector<Renderer*> all;
+        root.getAllInChildren(all, true);
+        for (Renderer* r : all) {
+            SceneObject* o = &r->object();
+            if (o->name != objectName) continue;
+            const MeshSource* src = nullptr;
+            if (auto* s = o->get<SkinnedMeshRenderer>()) src = &s->mesh;
+            else if (auto* m = o->get<MeshRenderer>()) src = &m->mesh;
+            EXPECT_TRUE(src && !src->parts.empty()) << "a face on " << root.name;
+            EXPECT_GE(r->sharedMaterials().size(), 2u) << "a face slot on " << root.name;
+            if (!src) return look;
+            int face = 0;
+            for (const MeshPart& p : src->parts) {
+                face += p.slot == 1;
+                if (p.slot == 2)
+                    look += p.shape + std::to_string(p.color.r) + std::to_string(p.color.g) +
+                            std::to_string(p.color.b) + ";";
+            }
+            EXPECT_GE(face, 4) << "two eyes and more on " << root.name;
+        }
+        return look;
+    };
+    std::map<std::string, std::string> looks;
+    for (const char* kind : kKinds) {
+        Enemy& e = spawn(kind, {0, 0, 4});
+        const std::string look = headLook(e.object(), "HeadMesh");
+        EXPECT_FALSE(look.empty()) << kind << " wears something on its head";
+        for (auto& [other, l] : looks) EXPECT_NE(l, look) << kind << " looks like " << other;
+        looks[kind] = look;
+    }
+    registerRouteGameTypes();
+    TemplateRef t = load("templates/level/Hostage");
+    SceneObject& hostage = scene().instantiate(*t);
+    const std::string look = headLook(hostage, "Head");
+    for (auto& [kind, l] : looks) EXPECT_NE(l, look) << "the hostage looks like a " << kind;
+}
 
 TEST_F(Content, TheRosterCoversEveryKindWithRisingRatings) {
     TemplateRef t = load("data/roster");

@@ -144,6 +144,27 @@ TEST_F(Look, FinishHelpersFollowTheFillAndStayOnceItIsFull) {
     EXPECT_NEAR(idle.transform().position().x, 5, 1e-3f) << "a target without the fill fields moves nothing";
 }
 
+TEST(ColourDifference, MeasuresHowDifferentTwoColoursLook) {
+    struct Case {
+        unsigned a, b;
+        float least, most;
+    };
+    const Case cases[] = {
+        {0x000000, 0xffffff, 99.5f, 100.5f},  // black from white
+        {0x8fd16f, 0x8fd16f, 0.0f, 0.01f},    // the same
+        {0xd8e0eb, 0xeef4fb, 5.0f, 10.0f},    // pale grey-blue road on snow: hardly there
+        {0xefe2c6, 0x8fd16f, 45.0f, 52.0f},   // sandy road on a green meadow
+    };
+    for (const Case& c : cases) {
+        const float d = ColourDifference(hex(c.a), hex(c.b));
+        EXPECT_GE(d, c.least) << std::hex << c.a << " " << c.b;
+        EXPECT_LE(d, c.most) << std::hex << c.a << " " << c.b;
+        EXPECT_FLOAT_EQ(d, ColourDifference(hex(c.b), hex(c.a))) << "either way round";
+    }
+    EXPECT_LT(ColourDifference(hex(0xd8e0eb), hex(0xeef4fb)), kRoadGroundContrast);
+    EXPECT_GT(ColourDifference(hex(0xefe2c6), hex(0x8fd16f)), kRoadGroundContrast);
+}
+
 TEST(UtilGradient, BlendsAtTheCollectedKeyTimes) {
     Util::KeyedGradient a, b;
     a.colorKeys = {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}};

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/setup.h"
+#include "game/look/ColorSchemeData.h"
 #include "platform/core/source_dir.h"
 #include "platform/data/assets.h"
 #include "tools/levelgen/level_builder.h"
@@ -66,9 +67,10 @@ protected:
         std::string id;
         std::vector<std::string> enemies;
         bool win = false, target = false, hostage = false, awake = true;
-        bool routePiece = false;  // a piggy bank, a boat or a fork
-        std::string wakes;        // the crowd this arena wakes when cleared
-        int expected = 0;         // the generator's estimate for a steady player
+        bool routePiece = false;       // a piggy bank, a boat or a fork
+        std::string wakes;             // the crowd this arena wakes when cleared
+        bool waitsForNothing = false;  // a start stop: no objectives at all
+        int expected = 0;              // the generator's estimate for a steady player
     };
     static std::vector<Arena> arenas(const json& l) {
         std::map<std::string, json> byId;  // every object or component with an id
@@ -97,6 +99,7 @@ protected:
                     else a.enemies.push_back(t);
                 }
                 if (fields.contains("NotDelayed")) a.wakes = fields["NotDelayed"][0]["target"];
+                a.waitsForNothing = fields["Objectives"].empty();
                 out.push_back(a);
             }
         }
@@ -130,6 +133,29 @@ TEST_F(Levels, TheGeneratorWritesExactlyTheCommittedFiles) {
     fs::remove_all(dir);
 }
 
+// Whatever the colour scheme, the road must read against the ground: snow on snow or sand on
+// sand is where a player loses the way.
+TEST_F(Levels, EveryLevelsRoadStandsOutFromItsGround) {
+    auto colour = [](const std::string& h) {
+        const unsigned v = static_cast<unsigned>(std::stoul(h.substr(1, 6), nullptr, 16));
+        return puff::Color(((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f);
+    };
+    for (int n = 1; n <= 30; ++n) {
+        SCOPED_TRACE("Level" + std::to_string(n));
+        std::map<std::string, std::string> colours;
+        std::function<void(const json&)> walk = [&](const json& o) {
+            for (auto& c : o.value("components", json::array()))
+                if (c.value("type", "") == "ColorSchemeData")
+                    for (auto& m : c["fields"]["MaterialsRuntime"]) colours[m["mat"]] = m["newColor"];
+            for (auto& ch : o.value("children", json::array())) walk(ch);
+        };
+        walk(level(n));
+        ASSERT_TRUE(colours.count("Road") && colours.count("Ground")) << "the scheme colours the road and the ground";
+        EXPECT_GE(ColourDifference(colour(colours["Road"]), colour(colours["Ground"])), kRoadGroundContrast)
+            << "road " << colours["Road"] << " on ground " << colours["Ground"];
+    }
+}
+
 TEST_F(Levels, EveryFilePassesTheValidatorAndTheLevelRules) {
     for (int n = 1; n <= 30; ++n) {
         std::vector<std::string> problems;
@@ -145,12 +171,17 @@ TEST_F(Levels, EachRunStartsAtAnArenaAndEndsAtTheFinish) {
         const auto a = arenas(level(n));
         ASSERT_GE(a.size(), 2u) << "level " << n;
         EXPECT_TRUE(a.back().win) << "level " << n << ": the last arena holds the finish";
+        // A level may start at a stop that waits for nothing, so that the first press only
+        // starts the ride; a target board is never the first stop, or that press would clear it.
+        const std::size_t first = a[0].waitsForNothing ? 1 : 0;
+        EXPECT_FALSE(a[0].target) << "level " << n << ": the first press would clear the board";
         for (std::size_t i = 0; i + 1 < a.size(); ++i) {
             EXPECT_FALSE(a[i].win) << "level " << n << " arena " << i;
-            EXPECT_TRUE(!a[i].enemies.empty() || a[i].target || a[i].routePiece)
+            EXPECT_TRUE(!a[i].enemies.empty() || a[i].target || a[i].routePiece || (i == 0 && first == 1))
                 << "level " << n << " arena " << i << " waits for nothing";
+            if (i < first) continue;
             // Later crowds sleep until the arena before them is cleared.
-            EXPECT_EQ(a[i].awake, i == 0) << "level " << n << " arena " << i;
+            EXPECT_EQ(a[i].awake, i == first) << "level " << n << " arena " << i;
             if (i + 2 < a.size()) {
                 EXPECT_EQ(a[i].wakes, "crowd" + std::to_string(i + 1)) << "level " << n << " arena " << i;
             }
@@ -165,7 +196,7 @@ TEST_F(Levels, DifficultyRisesFromAnEasyFirstLevelToAHardThirtieth) {
         firstEnemies += static_cast<int>(a.enemies.size());
         for (auto& e : a.enemies) EXPECT_EQ(e, "templates/enemies/Walker") << "level 1 has slow enemies only";
     }
-    EXPECT_LE(first.size() - 1, 2u) << "one or two arenas before the finish";
+    EXPECT_LE(first.size() - 1 - (first[0].waitsForNothing ? 1 : 0), 2u) << "one or two arenas before the finish";
     EXPECT_LE(firstEnemies, 3);
 
     // Enemies per level and the steady player's expected loss, averaged over five levels.
@@ -206,6 +237,64 @@ TEST_F(Levels, SomeLevelsAskForAThrowAtATargetOrToSpareACharacter) {
         }
     EXPECT_GE(targets, 5);
     EXPECT_GE(hostages, 10);
+}
+
+// Every piece the game has stands in some level, boss levels come every fifth with a lighter
+// level after each, and no arena shows an advertisement of its own.
+TEST_F(Levels, EveryPieceStandsInSomeLevelAndBossesComeEveryFifth) {
+    std::map<std::string, std::set<int>> where;  // component type or template -> levels
+    std::set<int> bosses;
+    int arenaAds = 0;
+    for (int n = 1; n <= 30; ++n) {
+        std::function<void(const json&)> walk = [&](const json& o) {
+            if (o.contains("template")) where[o["template"].get<std::string>()].insert(n);
+            for (auto& c : o.value("components", json::array())) {
+                const std::string type = c.value("type", "");
+                where[type].insert(n);
+                const json fields = c.value("fields", json::object());
+                if (type == "BossLevelData" && fields.value("IsBossLevel", false)) bosses.insert(n);
+                if (type == "MovingArena" && fields.value("EnableInterstitial", true)) ++arenaAds;
+            }
+            for (auto& ch : o.value("children", json::array())) walk(ch);
+        };
+        walk(level(n));
+    }
+    for (const char* piece : {"ChangeRoad",
+                              "SetToNeededRoadPoint",
+                              "RoadInformation",
+                              "templates/props/SpeedTrigger",
+                              "MultiplerBullet",
+                              "DamageCollision",
+                              "AddForceOnTriger",
+                              "FilbarInGameHelper",
+                              "FinishPlace",
+                              "PowerUpUIStarted",
+                              "ColorSchemeSetter",
+                              "SetTutorialEnemy",
+                              "SetTutorialSpecialObject",
+                              "templates/props/Boat",
+                              "templates/props/Balloon",
+                              "templates/props/Tnt",
+                              "templates/props/ArmorShield",
+                              "templates/props/PiggyBank",
+                              "templates/props/RiderTrigger",
+                              "templates/level/ShootTarget",
+                              "templates/level/Hostage",
+                              "templates/enemies/Boss"})
+        EXPECT_FALSE(where[piece].empty()) << piece << " stands in no level";
+    EXPECT_EQ(where["templates/level/FinishTarget"].size(), 30u) << "every level ends at the finish target";
+    EXPECT_EQ(bosses, (std::set<int>{5, 10, 15, 20, 25, 30}));
+    for (int b : bosses) {
+        EXPECT_TRUE(where["templates/enemies/Boss"].count(b)) << "boss level " << b << " has its boss";
+        if (b == 30) continue;
+        auto enemies = [&](int n) {
+            std::size_t count = 0;
+            for (auto& a : arenas(level(n))) count += a.enemies.size();
+            return count;
+        };
+        EXPECT_LT(enemies(b + 1), enemies(b)) << "level " << b + 1 << " is a rest after the boss";
+    }
+    EXPECT_EQ(arenaAds, 0) << "an interstitial follows the win, not every arena";
 }
 
 // ------------------------------------------------------------------------------ the steady player
@@ -317,6 +406,49 @@ TEST_F(BrokenLevel, AnArenaInsideATemplateIsCheckedWhereTheLevelPlacesIt) {
     EXPECT_NE(problems.find("/children/1 (template templates/level/Player)/components/1"), std::string::npos)
         << problems;
     EXPECT_NE(problems.find("lists no arenas"), std::string::npos) << problems;
+}
+
+TEST_F(BrokenLevel, OneCheckerOverManyFilesReportsWhatEachFileAloneWould) {
+    // `validate` keeps one checker for the whole run, so the templates it parsed for one file
+    // serve the next: what a file is told must not depend on the files checked before it.
+    const std::string withArenas =
+        std::string(R"({"name": "Level", "children": [{)") + kRoute +
+        R"(, "id": "route", "children": [{"name": "P0", "components": [{"type": "ControlPoint"}, {"type": "MovingArena", "id": "a0"}]}]},
+        {"template": "templates/level/Player", "overrides": {"MovingController": {"Objectives": [{"ref": "a0"}]}}}]})";
+    const std::string noArenas =
+        std::string(R"({"name": "Level", "children": [{)") + kRoute +
+        R"(, "children": [{"name": "P0", "components": [{"type": "ControlPoint"}, {"type": "MovingArena"}]}]},
+        {"template": "templates/level/Player"}]})";
+    const std::vector<std::string> files = {
+        write("Good.json", withArenas),
+        write("Bare.json", noArenas),
+        write("Good2.json", withArenas),
+        write("BadJson.json", R"({"children": [)"),
+        write("Stray.json",
+              R"({"name": "Level", "children": [{"name": "Stop", "components": [{"type": "MovingArena"}]}]})"),
+        write("Bare2.json", noArenas),
+        puff::data::assetFile("templates/level/Player"),
+        levelFile(1).string(),
+    };
+    levelgen::LevelRuleChecker shared;
+    for (const std::string& f : files) {
+        std::vector<std::string> together, alone;
+        const bool ok = shared.check(f, together);
+        EXPECT_EQ(ok, levelgen::checkLevelRules(f, alone)) << f;
+        EXPECT_EQ(together, alone) << f;
+        for (const std::string& p : together) EXPECT_NE(p.find(f), std::string::npos) << p;
+    }
+    std::vector<std::string> bare;
+    EXPECT_FALSE(shared.check(files[5], bare));
+    ASSERT_FALSE(bare.empty());
+    EXPECT_NE(bare[0].find("lists no arenas"), std::string::npos) << bare[0];
+    // A second pass over the same files reads nothing again.
+    const std::size_t read = shared.templatesRead();
+    for (const std::string& f : files) {
+        std::vector<std::string> again;
+        (void)shared.check(f, again);
+    }
+    EXPECT_EQ(shared.templatesRead(), read);
 }
 
 // ------------------------------------------------------------------------------ the description

@@ -2,6 +2,7 @@
 #include "platform/render/global_shader.h"
 #include "platform/render/sky_backdrop.h"
 #include "platform/render/texture.h"
+#include "platform/render/texture_library.h"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -85,6 +86,32 @@ TEST(Texture, LoadsPngRowsTopFirst) {
     EXPECT_NEAR(t->pixel(0, 1).a, 128.0f / 255.0f, 1e-6f);
     EXPECT_EQ(t->pixel(5, 9), t->pixel(0, 1));  // clamped to the edge
     std::filesystem::remove(path);
+}
+
+// The damage flash stretches this over the whole screen: it must be clear in the middle and
+// deepen smoothly to the corners, with no bands (steps a stretched picture would show).
+TEST(GeneratedTexture, TheVignetteDeepensSmoothlyFromTheMiddleToTheCorners) {
+    TextureRef v = TextureLibrary::generated("vignette");
+    ASSERT_TRUE(v);
+    const int n = v->width();
+    ASSERT_EQ(v->height(), n);
+    auto alpha = [&](int x, int y) { return static_cast<int>(v->pixels()[(static_cast<size_t>(y) * n + x) * 4 + 3]); };
+    EXPECT_EQ(alpha(n / 2, n / 2), 0) << "clear in the middle";
+    EXPECT_GE(alpha(0, 0), 250) << "deepest in the corners";
+    EXPECT_GT(alpha(0, n / 2), 100) << "the side edges show it";
+    // From the middle outwards: along the half row, the half column and the diagonal.
+    const std::pair<int, int> rays[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}};
+    for (auto [dx, dy] : rays) {
+        int last = alpha(n / 2, n / 2), levels = 0;
+        for (int i = 1; i < n / 2; ++i) {
+            const int a = alpha(n / 2 + dx * i, n / 2 + dy * i);
+            EXPECT_GE(a, last) << "never lighter further out (" << dx << "," << dy << ") step " << i;
+            EXPECT_LE(a - last, 6) << "no jump (" << dx << "," << dy << ") step " << i;
+            if (a != last) ++levels;
+            last = a;
+        }
+        EXPECT_GE(levels, 40) << "a gradient, not a few bands (" << dx << "," << dy << ")";
+    }
 }
 
 }  // namespace

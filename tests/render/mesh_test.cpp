@@ -1,4 +1,5 @@
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_library.h"
 #include "platform/render/mesh_shapes.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,81 @@ TEST(MeshCopy, CopiesDoNotShareTheGpuSlot) {
     EXPECT_NE(a.gpu.get(), nullptr);
     EXPECT_EQ(b.gpu.get(), nullptr);
     EXPECT_EQ(b.positions, a.positions);
+}
+
+}  // namespace
+}  // namespace puff
+
+namespace puff {
+namespace {
+
+// A head with a face: the shape in slot 0 (white), two eyes in slot 1 and a cap in slot 2,
+// each vertex carrying its part's colour; slot k is always index range k, also when a slot
+// between has no part.
+TEST(MeshCompound, PartsGoIntoTheirSlotsWithTheirColoursAndPlaces) {
+    MeshSource head;
+    head.shape = "sphere";
+    head.size = {0.4f, 0.4f, 0.4f};
+    head.segments = 12;
+    MeshPart eye;
+    eye.shape = "sphere";
+    eye.size = {0.1f, 0.1f, 0.1f};
+    eye.position = {0.07f, 0.03f, 0.18f};
+    eye.color = {0, 0, 0, 1};
+    eye.slot = 1;
+    MeshPart cap;
+    cap.shape = "cylinder";
+    cap.size = {0.4f, 0.1f, 0.4f};
+    cap.position = {0, 0.2f, 0};
+    cap.scale = {1, 1, 0.5f};
+    cap.color = {1, 0, 0, 1};
+    cap.slot = 3;
+    head.parts = {cap, eye, eye};
+    std::string error;
+    MeshDataRef m = MeshLibrary::get(head, error);
+    ASSERT_TRUE(m) << error;
+    const Mesh& mesh = m->mesh;
+    const Mesh& ball = MeshLibrary::shape("sphere", head.size, 12)->mesh;
+    const Mesh& eyeBall = MeshLibrary::shape("sphere", eye.size, 12)->mesh;
+    ASSERT_EQ(mesh.subMeshCount(), 4u);
+    EXPECT_EQ(mesh.subMesh(0).indexCount, ball.indices.size());
+    EXPECT_EQ(mesh.subMesh(1).indexCount, 2 * eyeBall.indices.size());
+    EXPECT_EQ(mesh.subMesh(2).indexCount, 0u) << "an empty slot keeps its place";
+    EXPECT_GT(mesh.subMesh(3).indexCount, 0u);
+    ASSERT_EQ(mesh.colors.size(), mesh.positions.size());
+    for (uint32_t k = 0; k < 4; ++k) {
+        const SubMesh r = mesh.subMesh(k);
+        for (uint32_t i = r.firstIndex; i < r.firstIndex + r.indexCount; ++i) {
+            const uint32_t v = mesh.indices[i];
+            const glm::vec4 want = k == 0 ? glm::vec4(1) : k == 1 ? glm::vec4(0, 0, 0, 1) : glm::vec4(1, 0, 0, 1);
+            ASSERT_EQ(mesh.colors[v], want) << "slot " << k;
+            const glm::vec3 p = mesh.positions[v];
+            if (k == 1) {
+                EXPECT_NEAR(glm::length(p - eye.position), 0.05f, 1e-3f) << "on the eye, where it was put";
+            }
+            if (k == 3) {
+                EXPECT_LE(std::abs(p.z), 0.1f + 1e-4f) << "squashed to half its depth";
+            }
+            EXPECT_NEAR(glm::length(mesh.normals[v]), 1.0f, 1e-4f);
+        }
+    }
+    EXPECT_EQ(MeshLibrary::get(head, error), m) << "cached by the whole description";
+
+    struct Bad {
+        MeshPart part;
+        const char* says;
+    };
+    MeshPart noShape = eye, badSlot = eye, flat = eye;
+    noShape.shape = "plane";
+    badSlot.slot = 9;
+    flat.scale = {1, 0, 1};
+    for (const Bad& b : {Bad{noShape, "unknown shape"}, Bad{badSlot, "slot 9"}, Bad{flat, "scale"}}) {
+        MeshSource s = head;
+        s.parts = {eye, b.part};
+        EXPECT_FALSE(MeshLibrary::get(s, error));
+        EXPECT_NE(error.find("part 1"), std::string::npos) << error;
+        EXPECT_NE(error.find(b.says), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/core/random.h"
 #include "platform/data/assets.h"
 #include "platform/data/catalogue.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 
 using namespace puff;
@@ -124,6 +125,7 @@ protected:
     void TearDown() override {
         engine.reset();
         RunHooks::StartRoute = nullptr;
+        LevelManager::HoldSplash = false;
         RunHooks::RateUsCheck = nullptr;
         GameManager::ReadPointer = nullptr;
         scoped.reset();
@@ -144,6 +146,8 @@ protected:
         lm.Splash = &splash;
         lm.InitNeededLevel = needLevel >= 0;
         lm.neededLevel = needLevel;
+        lm.FirstSplashSeconds = 1.5f;
+        lm.SplashSeconds = 0.5f;
         loaderObj.setActive(true);
         auto& canvas = s.createObject("Canvas");
         auto& start = s.createObject("StartUI", &canvas.transform());
@@ -218,6 +222,57 @@ TEST_F(Run, StartsOnlyAfterTheLevelIsPlacedAndThePressCounts) {
     EXPECT_FALSE(active("Splash"));
     frames(10);
     EXPECT_EQ(routeStarts, 1) << "one press starts one run";
+}
+
+// In a window the splash stays up long enough to read (1.5 s the first time, 0.5 s after a
+// reload), a press cuts it short, and the level's loaded event waits for it; unheld (headless)
+// it goes as soon as the level is in place.
+TEST_F(Run, AHeldSplashStaysUpItsLeastTimeUnlessAPressSkipsIt) {
+    struct Case {
+        const char* name;
+        bool hold;
+        int pressAtFrame;  // -1: no press
+        int downByFrame;   // the splash is still up one frame earlier
+    };
+    const Case cases[] = {
+        {"unheld", false, -1, 7},
+        {"held", true, -1, 91},
+        {"held, skipped by a press", true, 30, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        LevelManager::HoldSplash = c.hold;
+        routeStarts = 0;
+        Input input(*engine, 720, 1280);
+        ASSERT_TRUE(engine->loadScene(0));
+        int down = -1;
+        for (int f = 1; f <= 120 && down < 0; ++f) {
+            if (f == c.pressAtFrame) input.mouseButtonDown(0, {360, 640});
+            if (f == c.pressAtFrame + 1) input.mouseButtonUp(0, {360, 640});
+            frames(1);
+            if (!active("Splash")) down = f;
+        }
+        EXPECT_GE(down, c.downByFrame - 1);
+        EXPECT_LE(down, c.downByFrame + 1);
+        // The start press only counts once the level's loaded event came with the splash's end.
+        pressing = true;
+        frames(2);
+        pressing = false;
+        EXPECT_EQ(routeStarts, 1);
+    }
+    // A reload after a loss: the splash goes up before it and stays its shorter time.
+    LevelManager::HoldSplash = true;
+    LevelManager::Instance->EnableSplashEarlier();
+    ASSERT_TRUE(engine->loadScene(0));
+    int down = -1;
+    for (int f = 1; f <= 120 && down < 0; ++f) {
+        frames(1);
+        if (!active("Splash")) down = f;
+    }
+    EXPECT_GE(down, 29);
+    EXPECT_LE(down, 32);
 }
 
 TEST_F(Run, WinIsDeclaredOnceAndTheAnalyticsTellTheStory) {

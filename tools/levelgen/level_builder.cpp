@@ -69,9 +69,14 @@ constexpr double kHostageClearance = 8;  // degrees between the character and an
 struct Stop {
     int point = 0;             // control point index
     P pos, forward;            // where the player stands and faces
-    int plan = -1;             // index in LevelPlan::arenas; -1 for the win arena
+    int plan = -1;             // index in LevelPlan::arenas; kWinStop, kStartStop
     std::vector<P> keepClear;  // enemies, targets, the character to spare
 };
+
+constexpr int kWinStop = -1;
+// Where the ride starts when the first stop is ahead: an arena with nothing to wait for, so the
+// press that starts the run moves the player on at once (it clears nothing but this).
+constexpr int kStartStop = -2;
 
 struct Route {
     std::vector<P> points;
@@ -166,7 +171,15 @@ Route layRoute(const LevelPlan& plan, Rng& rng, std::vector<Stop>& stops) {
     double h = 0;
     P p{0, 0};
     r.points.push_back(p);
-    stops.push_back({0, p, {}, 0, {}});
+    // A target board is a stop the player rides up to: the first press throws a syringe, and a
+    // board at the start would count that throw as its own.
+    const bool leadIn = plan.arenas.front().target;
+    stops.push_back({0, p, {}, leadIn ? kStartStop : 0, {}});
+    if (leadIn) {
+        p = p + heading(h) * 16.0;
+        r.points.push_back(p);
+        stops.push_back({1, p, {}, 0, {}});
+    }
     int turnIndex = 0;
     for (int leg = 1; leg <= fights; ++leg) {
         const bool win = leg == fights;
@@ -178,7 +191,7 @@ Route layRoute(const LevelPlan& plan, Rng& rng, std::vector<Stop>& stops) {
         h += turnFor(plan.route, turnIndex++, h, rng) * 0.5;
         p = p + heading(h) * (len / 2);
         r.points.push_back(p);
-        stops.push_back({static_cast<int>(r.points.size()) - 1, p, {}, win ? -1 : leg, {}});
+        stops.push_back({static_cast<int>(r.points.size()) - 1, p, {}, win ? kWinStop : leg, {}});
     }
     curveThrough(r);
     for (Stop& s : stops) s.forward = unit(r.tangents[static_cast<std::size_t>(s.point)]);
@@ -211,7 +224,8 @@ P ahead(const Stop& s, double distance, double bearing) {
 struct Crowd {
     Json objects = Json::array();
     Json objectives = Json::array();
-    float damage = 0;  // what a steady player loses here
+    Json onClear = Json::array();  // calls when the arena is cleared (pieces to take away)
+    float damage = 0;              // what a steady player loses here
 };
 
 // The enemies of one arena at their places (no target, no character to spare yet).
@@ -248,8 +262,10 @@ Crowd placeEnemies(const ArenaPlan& a, const std::string& tag, const Stop& stop,
     return c;
 }
 
-Crowd placeArena(const LevelPlan& plan, int arenaIndex, Stop& stop, const EnemyDraw& draw, const EnemyStatsOf& stats,
-                 const Pacing& pacing, float budget, Rng& rng) {
+double nearestSample(const Route& r, P p);
+
+Crowd placeArena(const LevelPlan& plan, const Route& route, int arenaIndex, Stop& stop, const EnemyDraw& draw,
+                 const EnemyStatsOf& stats, const Pacing& pacing, float budget, Rng& rng) {
     const ArenaPlan& a = plan.arenas[static_cast<std::size_t>(arenaIndex)];
     const std::string tag = "a" + std::to_string(arenaIndex);
     const double hostageSide = rng.chance(0.5) ? 1 : -1;
@@ -279,9 +295,13 @@ Crowd placeArena(const LevelPlan& plan, int arenaIndex, Stop& stop, const EnemyD
     }
     for (const P& e : enemiesAt) stop.keepClear.push_back(e);
     if (a.target) {
-        const double side = rng.chance(0.5) ? 1 : -1;
-        const double b = side * rng.range(3, 8);
-        const P t = ahead(stop, rng.range(8, 10), b);
+        // Beside the road, on the side the ride keeps away from, facing the stop: the camera
+        // shows its face and never rides through it.
+        const double along = rng.range(8.5, 10.5);
+        const double across = rng.range(3.8, 4.6);
+        const P l = stop.pos + stop.forward * along - rightOf(stop.forward) * across;
+        const P rt = stop.pos + stop.forward * along + rightOf(stop.forward) * across;
+        const P t = nearestSample(route, l) > nearestSample(route, rt) ? l : rt;
         const std::string id = tag + "t";
         c.objects.push_back(instance("templates/level/ShootTarget", t, yawOf(stop.pos - t), id));
         c.objectives.push_back(refTo(id));
@@ -360,6 +380,91 @@ Crowd placeArena(const LevelPlan& plan, int arenaIndex, Stop& stop, const EnemyD
                                      Json{{"target", gid + "spray"}, {"call", "SetActive"}, {"arg", true}}})}}}};
         c.objects.push_back(gate);
     }
+    if (a.split && !enemiesAt.empty()) {
+        // A splitter a few metres out in the line of fire: the first syringe through it
+        // becomes one aimed at each enemy. It goes with the arena.
+        const std::string sid = tag + "split";
+        const P at0 = stop.pos + stop.forward * 4.6;
+        const double y = 1.45;
+        const double baseYaw = yawOf(stop.forward);
+        const P start = at0 + stop.forward * 1.1;
+        Json dirs = Json::array(), refs = Json::array();
+        for (std::size_t i = 0; i < enemiesAt.size(); ++i) {
+            const std::string did = sid + "d" + std::to_string(i);
+            dirs.push_back(Json{{"name", "Towards" + std::to_string(i)},
+                                {"id", did},
+                                {"position", vec3(0, 0, 1.1)},
+                                {"rotation", yaw(yawOf(enemiesAt[i] - start) - baseYaw)}});
+            refs.push_back(refTo(did));
+        }
+        Json children = Json::array(
+            {Json{{"name", "Orb"},
+                  {"components",
+                   Json::array({Json{
+                       {"type", "MeshRenderer"},
+                       {"fields",
+                        Json{{"mesh", Json{{"shape", "sphere"}, {"size", vec3(0.55, 0.55, 0.55)}, {"segments", 20}}},
+                             {"color", "#5fe0ff"}}}}})}},
+             Json{{"name", "Halo"},
+                  {"rotation", vec3(90, 0, 0)},
+                  {"components",
+                   Json::array({Json{
+                       {"type", "MeshRenderer"},
+                       {"fields",
+                        Json{{"mesh", Json{{"shape", "cylinder"}, {"size", vec3(1.3, 0.04, 1.3)}, {"segments", 28}}},
+                             {"color", "#c8f6ff"}}}}})}},
+             Json{{"name", "Start"}, {"id", sid + "start"}, {"position", vec3(0, 0, 1.1)}}});
+        for (auto& d : dirs) children.push_back(d);
+        c.objects.push_back(Json{
+            {"name", "Splitter"},
+            {"id", sid},
+            {"position", at(at0, y)},
+            {"rotation", yaw(baseYaw)},
+            {"components",
+             Json::array({Json{{"type", "SphereCollider"}, {"fields", Json{{"radius", 1.0}, {"isTrigger", true}}}},
+                          Json{{"type", "MultiplerBullet"},
+                               {"fields", Json{{"NewFlayDirections", refs}, {"StartPoint", refTo(sid + "start")}}}}})},
+            {"children", children}});
+        c.onClear.push_back(Json{{"target", sid}, {"call", "SetActive"}, {"arg", false}});
+    }
+    if (a.crate && !enemiesAt.empty()) {
+        // A crate hangs high over the first enemy and drops as the player rides through the
+        // gate a few metres before the stop: it knocks out whoever it lands on, and is cleared
+        // away a few seconds later.
+        const P e = enemiesAt.front();
+        const std::string cid = tag + "crate";
+        Json crate{
+            {"name", "Crate"},
+            {"id", cid},
+            {"active", false},
+            {"layer", "Syringe"},
+            {"position", at(e, 7.5)},
+            {"rotation", yaw(rng.range(0, 90))},
+            {"components",
+             Json::array({Json{{"type", "BoxCollider"}, {"fields", Json{{"size", vec3(1.1, 1.1, 1.1)}}}},
+                          Json{{"type", "RigidBody"}, {"fields", Json{{"mass", 40}}}},
+                          Json{{"type", "DamageCollision"}, {"fields", Json{{"Damage", 100}}}},
+                          Json{{"type", "ParticleDestroy"}, {"fields", Json{{"time", 3.5}}}},
+                          Json{{"type", "MeshRenderer"},
+                               {"fields", Json{{"mesh", Json{{"shape", "box"}, {"size", vec3(1.1, 1.1, 1.1)}}},
+                                               {"color", "#b8834f"},
+                                               {"shading", "flat"}}}}})},
+            {"children",
+             Json::array({Json{
+                 {"name", "Band"},
+                 {"components",
+                  Json::array({Json{{"type", "MeshRenderer"},
+                                    {"fields", Json{{"mesh", Json{{"shape", "box"}, {"size", vec3(1.16, 0.22, 1.16)}}},
+                                                    {"color", "#e2483d"},
+                                                    {"shading", "flat"}}}}})}}})}};
+        c.objects.push_back(crate);
+        const P trip = stop.pos - stop.forward * 12;
+        Json gate = instance("templates/props/RiderTrigger", trip, yawOf(stop.forward), tag + "drop");
+        gate["overrides"] =
+            Json{{"CharacterTrigerEnterEvent",
+                  Json{{"OnEntered", Json::array({Json{{"target", cid}, {"call", "SetActive"}, {"arg", true}}})}}}};
+        c.objects.push_back(gate);
+    }
     if (a.hostage) {
         const P h = ahead(stop, a.farthest + 1.5, hostageBearing);
         Json o = instance("templates/level/Hostage", h, yawOf(stop.pos - h), tag + "h");
@@ -370,10 +475,14 @@ Crowd placeArena(const LevelPlan& plan, int arenaIndex, Stop& stop, const EnemyD
     return c;
 }
 
-Json arenaComponent(const std::string& id, const Json& objectives, const ArenaPlan* a, const std::string& wakes) {
+Json arenaComponent(const std::string& id, const Json& objectives, const ArenaPlan* a, const std::string& wakes,
+                    const Json& onClear = Json::array()) {
     Json f = Json::object();
     f["Objectives"] = objectives;
-    if (!wakes.empty()) f["NotDelayed"] = Json::array({Json{{"target", wakes}, {"call", "SetActive"}, {"arg", true}}});
+    Json cleared = Json::array();
+    if (!wakes.empty()) cleared.push_back(Json{{"target", wakes}, {"call", "SetActive"}, {"arg", true}});
+    for (const Json& call : onClear) cleared.push_back(call);
+    if (!cleared.empty()) f["NotDelayed"] = cleared;
     if (a && a->delay > 0) {
         f["IsDelayed"] = true;
         f["Delay"] = a->delay;
@@ -593,18 +702,22 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
     const float budget = plan.pressure * plan.health / static_cast<float>(std::max(fights, 1));
     Json crowds = Json::array();
     std::vector<Json> objectives(stops.size());
-    for (Stop& s : stops) {
+    std::vector<Json> onClear(stops.size(), Json::array());
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+        Stop& s = stops[k];
         if (s.plan < 0) continue;
-        Crowd c = placeArena(plan, s.plan, s, draw, stats, pacing, budget, rng);
+        Crowd c = placeArena(plan, route, s.plan, s, draw, stats, pacing, budget, rng);
         out.expectedDamage += c.damage;
         objectives[static_cast<std::size_t>(s.plan)] = c.objectives;
+        onClear[static_cast<std::size_t>(s.plan)] = c.onClear;
         // Later arenas wake when the one before is cleared: idle ragdolls far down the road
-        // would cost every physics step.
-        Json crowd{{"name", "Arena" + std::to_string(s.plan)}, {"id", "crowd" + std::to_string(s.plan)}};
+        // would cost every physics step. The first stop after the start stop is awake from the
+        // start, to be seen from there. Crowds are numbered by stop.
+        Json crowd{{"name", "Arena" + std::to_string(k)}, {"id", "crowd" + std::to_string(k)}};
         if (c.damage > 0 || plan.arenas[static_cast<std::size_t>(s.plan)].maxEnemies > 0)
             crowd["comment"] = "a steady player loses about " +
                                std::to_string(static_cast<int>(std::lround(c.damage))) + " health here";
-        if (s.plan > 0) crowd["active"] = false;
+        if (k > 0 && stops[k - 1].plan != kStartStop) crowd["active"] = false;
         crowd["children"] = c.objects;
         crowds.push_back(crowd);
     }
@@ -708,7 +821,7 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
                                                                              {"OllArena", arenas},
                                                                              {"StartArenaIndex", start}}}}})}};
             };
-            const int after = s.plan + 1;
+            const int after = static_cast<int>(k) + 1;  // the stop after the fork, counted on the main road
             // Everything of the fork hangs under one object at the origin, so every place
             // below is a world place.
             Json fork{
@@ -749,13 +862,14 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
         for (std::size_t k = 0; k < stops.size(); ++k) {
             if (stops[k].point != static_cast<int>(i)) continue;
             const std::string id = "arena" + std::to_string(k);
-            const int next = stops[k].plan + 1;
             const std::string wakes =
-                next > 0 && next < static_cast<int>(plan.arenas.size()) ? "crowd" + std::to_string(next) : "";
-            if (stops[k].plan < 0) comps.push_back(arenaComponent(id, Json::array({refTo("win")}), nullptr, ""));
+                k + 1 < stops.size() && stops[k + 1].plan >= 0 ? "crowd" + std::to_string(k + 1) : "";
+            if (stops[k].plan == kStartStop) comps.push_back(arenaComponent(id, Json::array(), nullptr, ""));
+            else if (stops[k].plan < 0) comps.push_back(arenaComponent(id, Json::array({refTo("win")}), nullptr, ""));
             else
                 comps.push_back(arenaComponent(id, objectives[static_cast<std::size_t>(stops[k].plan)],
-                                               &plan.arenas[static_cast<std::size_t>(stops[k].plan)], wakes));
+                                               &plan.arenas[static_cast<std::size_t>(stops[k].plan)], wakes,
+                                               onClear[static_cast<std::size_t>(stops[k].plan)]));
             arenaRefs.push_back(refTo(id));
         }
         points.push_back(
@@ -792,6 +906,7 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
 
     Json player = Json::object();
     player["template"] = "templates/level/Player";
+    player["id"] = "player";
     player["position"] = at(route.points.front());
     player["rotation"] = yaw(yawOf(stops.front().forward));
     Json overrides = Json::object();
@@ -804,6 +919,30 @@ BuiltLevel buildLevel(const LevelPlan& plan, const ThemePlan& theme, const Enemy
     for (auto& c : crowds) children.push_back(c);
     if (!pieces.empty()) children.push_back(Json{{"name", "RoutePieces"}, {"children", pieces}});
     children.push_back(instance("templates/level/FinishTarget", gate, yawOf(last.forward), "win"));
+    if (plan.bar == "finish")
+        // The bar shows how near the player has come to the finish target, as the crow flies
+        // (on a straight road the same as the ride; it runs after the ride's own driver).
+        children.push_back(
+            Json{{"name", "ProgressToFinish"},
+                 {"position", at(gate)},
+                 {"components",
+                  Json::array({Json{{"type", "FinishPlace"}, {"fields", Json{{"RefTransform", refTo("player")}}}}})}});
+    if (plan.bar == "distance") {
+        // The bar driver is full at half the distance it started from; measured to a point as
+        // far past the finish as the start is before it, it is full at the finish.
+        const P start = route.points.front();
+        children.push_back(Json{
+            {"name", "ProgressToFinish"},
+            {"components",
+             Json::array({Json{{"type", "FilbarInGameHelper"}, {"fields", Json{{"FinishPoint", refTo("barPoint")}}}}})},
+            {"children", Json::array({Json{
+                             {"name", "BarPoint"}, {"id", "barPoint"}, {"position", at(gate + (gate - start), 0)}}})}});
+    }
+    if (plan.boss)
+        children.push_back(Json{
+            {"name", "Boss"},
+            {"comment", "a boss level: the in-game panel shows the boss banner"},
+            {"components", Json::array({Json{{"type", "BossLevelData"}, {"fields", Json{{"IsBossLevel", true}}}}})}});
     children.push_back(scenery(route, stops, theme, ground, rng));
     if (!plan.powerUp.empty()) {
         // The offer screen opens when the level is placed, on this level's stored number

@@ -1,6 +1,8 @@
 #include "tools/levelgen/level_check.h"
 
 #include <fstream>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include <sstream>
@@ -26,7 +28,25 @@ const json* componentOf(const json& node, const std::string& type) {
     return nullptr;
 }
 
+}  // namespace
+
+// Parsed template files by path; null for one that cannot be read or parsed.
+struct LevelRuleChecker::Cache {
+    std::map<std::string, std::shared_ptr<const json>> files;
+    const json* get(const std::string& file) {
+        auto [it, fresh] = files.try_emplace(file);
+        if (fresh) {
+            auto doc = std::make_shared<json>();
+            if (readJson(file, *doc)) it->second = std::move(doc);
+        }
+        return it->second.get();
+    }
+};
+
+namespace {
+
 struct Checker {
+    LevelRuleChecker::Cache& cache;
     std::string file;
     std::vector<std::string>& problems;
     int arenas = 0;
@@ -47,10 +67,10 @@ struct Checker {
         if (!node.is_object() || depth > 8) return;
         if (node.contains("template") && node["template"].is_string()) {
             const std::string t = node["template"].get<std::string>();
-            json inner;
-            if (!readJson(puff::data::assetFile(t), inner)) return;  // the loader reports it
+            const json* inner = cache.get(puff::data::assetFile(t));
+            if (!inner) return;  // the loader reports it
             const json* ov = node.contains("overrides") && node["overrides"].is_object() ? &node["overrides"] : nullptr;
-            walk(inner, parent, where + " (template " + t + ")", ov, "", depth + 1);
+            walk(*inner, parent, where + " (template " + t + ")", ov, "", depth + 1);
         } else {
             checkComponents(node, parent, where, overrides, namePath);
         }
@@ -104,10 +124,21 @@ struct Checker {
 }  // namespace
 
 bool checkLevelRules(const std::string& file, std::vector<std::string>& problems) {
-    json root;
-    if (!readJson(file, root)) return true;  // unreadable or not JSON: the loader says so
+    LevelRuleChecker checker;
+    return checker.check(file, problems);
+}
+
+LevelRuleChecker::LevelRuleChecker() : cache_(std::make_unique<Cache>()) {}
+LevelRuleChecker::~LevelRuleChecker() = default;
+std::size_t LevelRuleChecker::templatesRead() const { return cache_->files.size(); }
+
+bool LevelRuleChecker::check(const std::string& file, std::vector<std::string>& problems) {
+    // Through the cache too: a template file checked here is often named by the next ones.
+    const json* doc = cache_->get(file);
+    if (!doc) return true;  // unreadable or not JSON: the loader says so
+    const json& root = *doc;
     const std::size_t before = problems.size();
-    Checker c{file, problems, 0, {}};
+    Checker c{*cache_, file, problems, 0, {}};
     if (root.is_object() && root.contains("objects") && root["objects"].is_array()) {
         for (std::size_t i = 0; i < root["objects"].size(); ++i)
             c.walk(root["objects"][i], nullptr, "/objects/" + std::to_string(i), nullptr, "", 0);

@@ -91,7 +91,7 @@ struct Reader {
     bool arena(const json& a, const std::string& path, ArenaPlan& out) {
         if (!keys(a, path,
                   {"difficulty", "enemies", "kinds", "target", "hostage", "distance", "delay", "ad", "props", "piggy",
-                   "geyser", "speed", "boat", "fork", "comment"}))
+                   "geyser", "speed", "boat", "fork", "split", "crate", "comment"}))
             return false;
         float lo = 0, hi = 0;
         if (!get(a, "difficulty", path, out.difficulty) || !names(a, "kinds", path, out.kinds) ||
@@ -100,7 +100,8 @@ struct Reader {
             !get(a, "ad", path, out.interstitial) || !range(a, "enemies", path, lo, hi) ||
             !names(a, "props", path, out.props) || !get(a, "piggy", path, out.piggy) ||
             !get(a, "geyser", path, out.geyser) || !get(a, "speed", path, out.speed) ||
-            !get(a, "boat", path, out.boat) || !get(a, "fork", path, out.fork))
+            !get(a, "boat", path, out.boat) || !get(a, "fork", path, out.fork) || !get(a, "split", path, out.split) ||
+            !get(a, "crate", path, out.crate))
             return false;
         static const std::set<std::string> propKinds{"balloon", "tnt", "shield"};
         for (std::size_t i = 0; i < out.props.size(); ++i)
@@ -117,25 +118,30 @@ struct Reader {
         if (out.maxEnemies == 0 && !out.target && !out.piggy && !out.boat && !out.fork)
             return fail(path, "an arena needs enemies or a target (or a piggy bank, a boat or a fork)");
         if (out.geyser && out.maxEnemies == 0) return fail(path + "/geyser", "a geyser stands under an enemy");
+        if (out.crate && (out.maxEnemies == 0 || out.geyser))
+            return fail(path + "/crate", "a crate hangs over an enemy that no geyser stands under");
+        if (out.split && out.maxEnemies < 2) return fail(path + "/split", "a splitter needs two enemies or more");
         if (out.hostage && out.maxEnemies == 0)
             return fail(path + "/hostage", "a character to spare stands among enemies");
         if (out.nearest < 5) return fail(path + "/distance", "enemies stand at least 5 m ahead");
-        if (!a.contains("ad") && out.maxEnemies == 0) out.interstitial = false;
         return true;
     }
 
     bool level(const json& l, const std::string& path, const Plans& plans, LevelPlan& out) {
         if (!keys(l, path,
                   {"level", "handmade", "seed", "theme", "route", "ride", "speed", "health", "pressure", "arenas",
-                   "powerUp", "hints", "comment"}))
+                   "powerUp", "hints", "boss", "bar", "comment"}))
             return false;
         if (!l.contains("level")) return fail(path, "a level needs its \"level\" number");
         if (!get(l, "level", path, out.level) || !get(l, "handmade", path, out.handmade) ||
             !get(l, "seed", path, out.seed) || !get(l, "theme", path, out.theme) || !get(l, "route", path, out.route) ||
             !get(l, "ride", path, out.ride) || !get(l, "speed", path, out.speed) ||
             !get(l, "health", path, out.health) || !get(l, "pressure", path, out.pressure) ||
-            !get(l, "powerUp", path, out.powerUp) || !get(l, "hints", path, out.hints))
+            !get(l, "powerUp", path, out.powerUp) || !get(l, "hints", path, out.hints) ||
+            !get(l, "boss", path, out.boss) || !get(l, "bar", path, out.bar))
             return false;
+        if (!out.bar.empty() && out.bar != "distance" && out.bar != "finish")
+            return fail(path + "/bar", "expected \"distance\" or \"finish\"");
         if (!out.powerUp.empty() && out.powerUp != "ads" && out.powerUp != "free")
             return fail(path + "/powerUp", "expected \"ads\" or \"free\"");
         if (out.level < 1) return fail(path + "/level", "levels count from 1");

@@ -17,7 +17,7 @@ struct ArenaPlan {
     bool hostage = false;               // a character that must not be hit
     float nearest = 10, farthest = 14;  // where enemies stand, metres ahead of the stop
     float delay = 1;                    // seconds between the last kill and the ride going on
-    bool interstitial = true;           // an advertisement when the arena is cleared
+    bool interstitial = false;          // an advertisement when the arena is cleared (off: one a level is enough)
     // Route pieces.
     std::vector<std::string> props;  // beside the enemies: "balloon", "tnt", "shield"
     bool piggy = false;              // a piggy bank full of coins to burst (an objective)
@@ -25,6 +25,8 @@ struct ArenaPlan {
     float speed = 0;                 // the riding speed from this stop on (0: unchanged)
     bool boat = false;               // water ahead: a deflated boat to shoot, which carries the player across
     bool fork = false;               // two signed roads: a longer one past a piggy bank, and the main one
+    bool split = false;              // a splitter in the line of fire: a syringe through it becomes one per enemy
+    bool crate = false;              // a crate hung over the first enemy, dropped as the player rides up
 };
 
 // A group of levels that look alike: in the level it becomes the colour scheme of that name
@@ -58,6 +60,13 @@ struct LevelPlan {
     // Tutorial hints at the first arena, gone at the first press: over its target board, or
     // on its first enemy.
     bool hints = false;
+    // A boss level: the in-game panel shows the boss banner and dresses the progress bar.
+    bool boss = false;
+    // What the progress bar shows: "" the ride along the route; "distance" how near the
+    // finish is, through the in-game bar driver (a fork's detour is a route of its own, on
+    // which the ride would jump); "finish" how near the finish target is, as the crow flies
+    // (for straight roads).
+    std::string bar;
 };
 
 struct Plans {
