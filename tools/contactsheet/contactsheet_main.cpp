@@ -1,6 +1,6 @@
 // contactsheet: plays one level with the bot in a hidden window (offscreen without a display)
-// and writes a contact sheet PNG of it: a frame every --every frames from the first press to a
-// moment after the result, of which --shots evenly spread ones are shrunk and tiled.
+// and writes a contact sheet PNG of it: a frame every --every frames from the level's load to the
+// settled leaderboard after its result, of which --shots evenly spread ones are shrunk and tiled.
 //   contactsheet [--level 1] [--seed 1] [--ads ready] [--shots 12] [--every 30]
 //                [--columns 4] [--width 240] [--out docs/screenshots/contact-level1.png]
 // Only the captured frames are drawn: the rest of the level plays at headless speed.
@@ -19,6 +19,7 @@
 #include "app/game_systems.h"
 #include "app/headless_runner.h"
 #include "app/setup.h"
+#include "game/rewards/LiderboardManager.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/ads/ads.h"
 #include "platform/ads/stand_in_ads.h"
@@ -117,10 +118,10 @@ int main(int argc, char** argv) {
         standIn.setClock([] { return std::pair<long, double>{puff::Time::frameCount(), puff::Time::time()}; });
         const puff::HookHandle pump = puff::pumpEachFrame(engine, standIn);
         if (!engine.loadScene(0, &err)) return fail(err);
-        // From the level's load to a while after its result (the win panel), a minute at most
-        // past the longest level.
-        long frame = 0, endAt = -1;
-        constexpr long kLimit = 60L * 60 * 15, kAfter = 240;
+        // From the level's load to the settled leaderboard after the result (ten seconds past
+        // the result at most), fifteen minutes of game at most.
+        long frame = 0, endAt = -1, resultAt = -1;
+        constexpr long kLimit = 60L * 60 * 15, kAfter = 600;
         for (; frame < kLimit && (endAt < 0 || frame < endAt); ++frame) {
             puff::Camera::setScreenSize({static_cast<float>(desc.width), static_cast<float>(desc.height)});
             std::unique_ptr<puff::RenderSystem> render;
@@ -135,12 +136,18 @@ int main(int argc, char** argv) {
                 if (!window->readPixels(shot.rgba, shot.width, shot.height)) return fail("cannot read the frame back");
                 frames.push_back(contactsheet::shrink(shot, width));
             }
-            if (endAt < 0 && !watch.results().empty()) endAt = frame + kAfter;
+            if (resultAt < 0 && !watch.results().empty()) {
+                resultAt = frame;
+                endAt = frame + kAfter;
+            }
+            if (resultAt >= 0 && endAt == resultAt + kAfter)
+                for (LiderboardManager* board : engine.scene().findAll<LiderboardManager>())
+                    if (board->object().activeInHierarchy() && board->Settled()) endAt = frame + 2;
         }
         if (watch.results().empty()) std::fprintf(stderr, "contactsheet: level %d had no result in time\n", level);
         else
             std::fprintf(stderr, "contactsheet: level %d %s after %ld frames\n", level,
-                         watch.results().front().won ? "won" : "lost", frame - kAfter);
+                         watch.results().front().won ? "won" : "lost", resultAt);
     }
     std::vector<contactsheet::Image> picked;
     for (long i : contactsheet::spread(0, static_cast<long>(frames.size()) - 1, shots))
