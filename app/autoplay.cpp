@@ -533,8 +533,12 @@ struct Autoplay::Impl {
         }
 
         // First a part that kills, in plain view and not at point-blank range (such throws
-        // tend to glance off the body); then point-blank; then any part of a live enemy.
-        for (int pass = 0; pass < 3; ++pass)
+        // tend to glance off the body); then point-blank; then any part of a live enemy; all
+        // along clear lines first, then, rather than stand still while the enemy strikes, the
+        // last two along any line.
+        for (int pass = 0; pass < 5; ++pass) {
+            const int kind = pass < 3 ? pass : pass - 2;
+            const bool clearOnly = pass < 3;
             for (const Target& t : targets)
                 for (const Option& o : t.options)
                     for (auto& box : o.part->Parts) {
@@ -542,7 +546,7 @@ struct Autoplay::Impl {
                         auto* c = box->object().get<puff::Collider>();
                         if (!c) continue;
                         const Vec3 centre = colliderCentre(*c);
-                        if (pass == 0 && glm::distance(centre, hand) < kPointBlank) continue;
+                        if (kind == 0 && glm::distance(centre, hand) < kPointBlank) continue;
                         // The middle first, then where the walk takes it while the syringe gets
                         // there (kept on the box), then round the middle.
                         const float r = colliderSize(*c) * 0.5f;
@@ -552,11 +556,11 @@ struct Autoplay::Impl {
                              {centre, led, centre + up * r, centre - up * r, centre + right * r, centre - right * r}) {
                             Vec2 pixel;
                             if (!onScreen(aim, *cam, pixel) || !clearOfHostages(hand, aim) ||
-                                !AimTracker::clearPath(hand, aim, t.enemy->object(), &mover->object()))
+                                (clearOnly && !AimTracker::clearPath(hand, aim, t.enemy->object(), &mover->object())))
                                 continue;
                             DamagiablePart* under = firstBoxUnder(*cam, pixel);
                             if (!under || !under->chars) continue;
-                            if (pass < 2) {
+                            if (kind < 2) {
                                 if (under->chars.get() != o.part) continue;
                             } else if (Enemy* other = under->object().getInParent<Enemy>();
                                        !other || !other->IsAlive()) {
@@ -566,6 +570,7 @@ struct Autoplay::Impl {
                             return true;
                         }
                     }
+        }
         // The route's pieces: a fork's sign, a boat, a piggy bank, the finish target.
         for (const Vec3& aim : routeAims(arena)) {
             Vec2 pixel;

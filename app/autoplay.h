@@ -3,10 +3,13 @@
 // it picks a live enemy (the nearest first) and the body part that kills it with the fewest
 // syringes, projects that part's hit box to the screen through the main camera and holds a
 // finger there until the syringe leaves the hand, then lifts it and waits for the next one;
-// it never throws along a line that passes a character who must not be hit. With no enemy left
-// to throw at it serves the route's pieces (autoplay_route.h): a fork's sign, a boat, a piggy
-// bank, the finish target. On the win panel it presses continue (on some wins it first tries
-// the multiplier's advertisement, autoplay_results.h); before a run it may shop
+// it never throws along a line that passes a character who must not be hit, nor one that
+// something solid blocks, and turns from a part it keeps missing (autoplay_aim.h). A charge
+// among enemies goes first when its blast saves syringes; balloons and shields get the
+// syringes nothing else wants (autoplay_props.h). With no enemy left to throw at it serves the
+// route's pieces (autoplay_route.h): a fork's sign, a boat, a piggy bank, the finish target.
+// Below full skill it aims and reacts as a human would (autoplay_skill.h). On the win panel it presses continue (on
+// some wins it first tries the multiplier's advertisement, autoplay_results.h); before a run it may shop
 // (autoplay_shop.h); on the lose panel it presses the revive button while a rewarded
 // advertisement is ready, else "no thanks". Its few random choices (reaction delays) come
 // from its own generator seeded with --seed, so runs repeat exactly.
