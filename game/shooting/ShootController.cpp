@@ -42,6 +42,7 @@ void ShootController::describe(puff::Schema<ShootController>& s) {
         .field("WasShoted", &ShootController::WasShoted)
         .field("ShowNextAfter", &ShootController::ShowNextAfter)
         .field("ShowNextTime", &ShootController::ShowNextTime)
+        .field("HandScale", &ShootController::HandScale)
         .op("PrepareCurentBullet", &ShootController::PrepareCurentBullet)
         .op("ShowNextBullet", &ShootController::ShowNextBullet)
         .op("BulletGoFlay", &ShootController::BulletGoFlay);
@@ -141,6 +142,7 @@ void ShootController::BulletGoFlay() {
             vcam->setFollow(&t);
             vcam->setLookAt(&t);
         }
+    t.setLocalScale(flyScale_);  // full size before it leaves the hand
     bullet->CountsForAccuracy = true;
     ++ThrowAccuracy::Throws;
     bullet->Flay();
@@ -173,8 +175,8 @@ void ShootController::ShowNextBullet() {
     nextScale_ = copy.transform().localScale();
     // From below the palm, small, up into the socket.
     copy.transform().setLocalPosition(nextHome_ + puff::Vec3(0, -0.22f, 0.06f));
-    copy.transform().setLocalScale(nextScale_ * 0.4f);
-    startRoutine(slideNextIn(NextBullet, nextHome_, nextScale_));
+    copy.transform().setLocalScale(nextScale_ * (0.4f * HandScale));
+    startRoutine(slideNextIn(NextBullet, nextHome_, nextScale_ * HandScale));
 }
 
 puff::Routine ShootController::slideNextIn(puff::Ref<Bulet> next, puff::Vec3 home, puff::Vec3 scale) {
@@ -222,6 +224,8 @@ void ShootController::PrepareCurentBullet() {
     puff::SceneObject& copy = coming ? *coming : scene()->instantiate(*Bullet, socket);
     if (!coming) copy.transform().setParent(socket, false);
     if (Bulet* old = CurentBullet.get()) scene()->destroy(old->object());
+    flyScale_ = copy.transform().localScale();
+    copy.transform().setLocalScale(flyScale_ * HandScale);
     CurentBullet = copy.get<Bulet>();
     CurentBulletSkin = Bullet == BulletSkinTemplate ? BulletSkin : -1;
     if (!CurentBullet) puff::log::warn("the syringe template '" + Bullet->path() + "' has no Bulet on its root");

@@ -46,6 +46,9 @@ public:
     int CurentBulletSkin = -1;
     float ShowNextAfter = 0.2f;  // authored; below 0 (or not before DelayToNext): not shown early
     float ShowNextTime = 0.5f;
+    // Authored: the syringe in the hand is drawn at this share of its size, so that the raised
+    // hand does not hide the arena a step from the camera; it flies and sticks at full size.
+    float HandScale = 1;
     // The syringe coming into the hand, not yet ready to throw.
     puff::Ref<Bulet> NextBullet;
 
@@ -77,4 +80,5 @@ private:
     puff::TemplateRef nextTemplate_;
     puff::Vec3 nextHome_{0};
     puff::Vec3 nextScale_{1};
+    puff::Vec3 flyScale_{1};  // the local scale the syringe in the hand is thrown at
 };

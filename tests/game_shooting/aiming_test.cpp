@@ -114,7 +114,8 @@ TEST_F(Aiming, TheNextSyringeComesIntoTheHandWhileReloadingAndIsTheOneReadied) {
     seconds(shooter->DelayToNext);
     ASSERT_TRUE(shooter->CurentBullet);
     EXPECT_EQ(shooter->CurentBullet.get(), coming.get()) << "the syringe that came in is the one readied";
-    EXPECT_FLOAT_EQ(coming->transform().localScale().x, 1.0f);
+    ASSERT_LT(shooter->HandScale, 1.0f) << "the hand holds its syringe smaller than it flies";
+    EXPECT_FLOAT_EQ(coming->transform().localScale().x, shooter->HandScale);
     EXPECT_TRUE(coming->rig->enabled());
     EXPECT_EQ(inSocket(), 1);
 
@@ -124,6 +125,9 @@ TEST_F(Aiming, TheNextSyringeComesIntoTheHandWhileReloadingAndIsTheOneReadied) {
     ASSERT_TRUE(golden) << error;
     tap(kCentre);
     for (int i = 0; i < 60 && thrown == 1; ++i) ticks(1);
+    ASSERT_TRUE(coming);
+    EXPECT_EQ(coming->transform().parent(), nullptr) << "thrown";
+    EXPECT_FLOAT_EQ(coming->transform().localScale().x, 1.0f) << "it flies at its full size";
     seconds(shooter->ShowNextAfter + 0.06f);
     ASSERT_TRUE(shooter->NextBullet);
     shooter->Bullet = golden;
