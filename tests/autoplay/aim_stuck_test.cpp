@@ -25,8 +25,8 @@ TEST(AimClearOfStuck, AStuckSyringeBeforeTheTargetsBoxBlocksTheLine) {
     const int boxLayer = puff::Layers::number("NoCollision"), stuckLayer = puff::Layers::number("StuckSyringe");
     struct Case {
         const char* what;
-        Vec3 stuckAt;   // where a stuck syringe's collider sits
-        int under;      // 0: loose in the scene, 1: stuck in the target, 2: held in the thrower's hand
+        Vec3 stuckAt;  // where a stuck syringe's collider sits
+        int under;     // 0: loose in the scene, 1: stuck in the target, 2: held in the thrower's hand
         bool clear;
     };
     const Case cases[] = {
