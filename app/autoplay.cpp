@@ -58,6 +58,13 @@ constexpr double kFlightLimit = 1.5;
 constexpr double kLandingDelay = 1.15;
 // Closest a throw's line may pass a character who must not be hit.
 constexpr float kHostageMargin = 0.9f;
+// A syringe that glances off and flies on may slide this far into a character who must not be
+// hit.
+constexpr float kRicochetReach = 20.0f;
+// The cone round the throw's line it may fly on in: this wide at the aimed point, widening by
+// this much a unit beyond.
+constexpr float kRicochetWidth = 2.0f;
+constexpr float kRicochetSpread = 0.7f;
 // Nearer than this to the hand a syringe often glances off the body before it finds a part.
 constexpr float kPointBlank = 1.7f;
 // Seconds before the first enemy can strike that leave time for a prop.
@@ -450,6 +457,22 @@ struct Autoplay::Impl {
         return true;
     }
 
+    // Whether a character who must not be hit stands beyond `aim`, seen from the hand, near
+    // enough for a syringe that glances off there and flies on to reach it: within reach and
+    // inside a widening cone round the line of the throw.
+    bool hostageBeyond(const Vec3& from, const Vec3& aim) const {
+        const Vec3 dir = puff::safeNormalize(aim - from);
+        if (dir == Vec3(0)) return false;
+        for (SaveMeDamage* h : engine.scene().findAll<SaveMeDamage>()) {
+            if (!h->isAlive()) continue;
+            const Vec3 v = h->transform().position() - aim;
+            const float along = glm::dot(v, dir);
+            if (along < 0 || glm::length(v) > kRicochetReach) continue;
+            if (glm::length(v - dir * along) < kRicochetWidth + kRicochetSpread * along) return true;
+        }
+        return false;
+    }
+
     // The hit box the view ray through the pixel meets first (the hand aims at the first hit
     // box under the finger).
     static DamagiablePart* firstBoxUnder(puff::Camera& cam, Vec2 pixel) {
@@ -535,10 +558,15 @@ struct Autoplay::Impl {
         // First a part that kills, in plain view and not at point-blank range (such throws
         // tend to glance off the body); then point-blank; then any part of a live enemy; all
         // along clear lines first, then, rather than stand still while the enemy strikes, the
-        // last two along any line.
-        for (int pass = 0; pass < 5; ++pass) {
-            const int kind = pass < 3 ? pass : pass - 2;
-            const bool clearOnly = pass < 3;
+        // last two along any line. Each of those with a hostage beyond the aimed point is
+        // tried first along lines that meet no stuck syringe before the part (a syringe that
+        // glances off one flies on, still armed, towards the hostage), and only then along
+        // the others.
+        for (int pass = 0; pass < 10; ++pass) {
+            const int round = pass < 6 ? pass : pass - 6;
+            const int kind = pass < 6 ? round % 3 : 1 + round % 2;
+            const bool clearOnly = pass < 6;
+            const bool avoidStuck = pass < 6 ? round < 3 : round < 2;
             for (const Target& t : targets)
                 for (const Option& o : t.options)
                     for (auto& box : o.part->Parts) {
@@ -557,6 +585,9 @@ struct Autoplay::Impl {
                             Vec2 pixel;
                             if (!onScreen(aim, *cam, pixel) || !clearOfHostages(hand, aim) ||
                                 (clearOnly && !AimTracker::clearPath(hand, aim, t.enemy->object(), &mover->object())))
+                                continue;
+                            if (avoidStuck && hostageBeyond(hand, aim) &&
+                                !AimTracker::clearOfStuck(hand, aim, t.enemy->object(), &mover->object()))
                                 continue;
                             DamagiablePart* under = firstBoxUnder(*cam, pixel);
                             if (!under || !under->chars) continue;

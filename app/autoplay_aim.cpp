@@ -15,6 +15,10 @@ namespace puffapp {
 namespace {
 // A syringe's speed when its body cannot tell (world units a second).
 constexpr float kDefaultSpeed = 15.0f;
+// Half the width of a flying syringe, a little more than its capsule's radius.
+constexpr float kSyringeHalfWidth = 0.06f;
+// How far behind the aimed point the target's hit box is looked for.
+constexpr float kBoxDepth = 0.5f;
 // Weight of the newest frame in the walking speed (the animation sways the root a little).
 constexpr float kSmoothing = 0.3f;
 }  // namespace
@@ -84,6 +88,39 @@ bool AimTracker::clearPath(const puff::Vec3& hand, const puff::Vec3& aim, const 
         const int layer = hit.collider->object().layer;
         if (own || layer == syringe || layer == stuck) continue;
         return false;
+    }
+    return true;
+}
+
+bool AimTracker::clearOfStuck(const puff::Vec3& hand, const puff::Vec3& aim, const puff::SceneObject& target,
+                              const puff::SceneObject* thrower) {
+    const puff::Vec3 way = aim - hand;
+    const float length = glm::length(way);
+    if (length < 1e-4f) return true;
+    const puff::Vec3 dir = way / length;
+    static const int boxes = puff::Layers::number("NoCollision");
+    static const int stuck = puff::Layers::number("StuckSyringe");
+    if (stuck < 0) return true;
+    const puff::LayerMask mask =
+        boxes < 0 ? puff::LayerMask::of(stuck) : puff::LayerMask::of(stuck) | puff::LayerMask::of(boxes);
+    // The middle of the syringe and its four sides.
+    const puff::Vec3 side =
+        puff::safeNormalize(glm::cross(dir, std::abs(dir.y) < 0.9f ? puff::Vec3(0, 1, 0) : puff::Vec3(1, 0, 0)));
+    const puff::Vec3 other = glm::cross(dir, side);
+    for (const puff::Vec3& offset : {puff::Vec3(0), side, -side, other, -other}) {
+        for (const puff::RayHit& hit : puff::Physics::raycastAll(
+                 hand + offset * kSyringeHalfWidth, dir, length + kBoxDepth, mask, puff::QueryTriggers::Ignore)) {
+            if (!hit.collider) continue;
+            bool mine = false, own = false;
+            for (const puff::Transform* t = &hit.collider->transform(); t && !mine; t = t->parent()) {
+                mine = &t->object() == &target;
+                own = own || &t->object() == thrower;
+            }
+            // The syringe in the hand has its stuck collider too.
+            if (own) continue;
+            if (hit.collider->object().layer == stuck) return false;
+            if (mine) break;
+        }
     }
     return true;
 }

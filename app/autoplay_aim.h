@@ -44,6 +44,14 @@ public:
     static bool clearPath(const puff::Vec3& hand, const puff::Vec3& aim, const puff::SceneObject& target,
                           const puff::SceneObject* thrower);
 
+    // Whether a syringe thrown from `hand` at `aim`, as wide as a flying one, reaches
+    // `target`'s hit boxes without touching a stuck syringe first (the target's own included):
+    // one that glances off a stuck syringe may find no part, fly on still armed and slide
+    // over the ground into whatever its probe meets there. The `thrower`'s own colliders (the
+    // syringe in the hand among them) do not count.
+    static bool clearOfStuck(const puff::Vec3& hand, const puff::Vec3& aim, const puff::SceneObject& target,
+                             const puff::SceneObject* thrower);
+
     // A syringe thrown at `part` missed.
     void missed(CharacterPartController& part);
     // Syringes that missed `part` (while it lives).

@@ -4,6 +4,7 @@
 
 #include "game/run/GameManager.h"
 #include "game/shooting/BulletDamageEvent.h"
+#include "platform/core/trace.h"
 #include "platform/core/value_type.h"
 #include "platform/physics/collider.h"
 
@@ -45,6 +46,7 @@ void SaveMeDamage::Dead() {
     if (!IsAlive) return;
     // Cleared first: a listener below that hits the character again must not lose twice.
     IsAlive = false;
+    PUFF_TRACE("hostageHit", {"hostage", object().name});
     if (GameManager::Instance) GameManager::Instance->Lose();
     std::vector<puff::Collider*> colliders;
     object().getAllInChildren(colliders, true);
