@@ -106,12 +106,15 @@ void UiSystem::raycastAll(Vec2 p, std::vector<UiHit>& out) const {
     for (const ui_detail::UiRoot& root : ui_detail::drawRoots()) {
         const int sortOrder = root.canvas->sortOrder;
         auto visit = [&](SceneObject& o, const ui_detail::WalkState& st) {
-            const bool inside = st.clip.contains(p);
+            // Clips only narrow and a canvas out of hit tests takes its whole tree out: a
+            // point outside this one can hit nothing below, so the walk stops here (depths
+            // only order the hits, and skipping a subtree keeps the order of the rest).
+            if (!st.raycastable || !st.clip.contains(p)) return false;
             for (auto& comp : o.components()) {
                 auto* g = componentAs<Graphic>(comp.get());
                 if (!g) continue;
                 ++depth;
-                if (!inside || !st.raycastable || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
+                if (!g->raycastTarget() || !g->isActiveAndEnabled()) continue;
                 const RectTransform* rt = g->rectTransform();
                 if (rt && rt->containsScreenPoint(p)) out.push_back({Ref<SceneObject>(&o), depth, sortOrder});
             }
