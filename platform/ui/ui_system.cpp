@@ -20,9 +20,29 @@ UiSystem* g_ui = nullptr;
 
 void layoutTree(SceneObject& o) {
     if (!o.activeInHierarchy() || o.destroying()) return;
-    if (auto* rt = o.get<RectTransform>(); rt && rt->isActiveAndEnabled()) rt->applyLayout();
-    else if (auto* c = o.get<Canvas>()) c->placeOnScreen();
-    if (auto* g = o.get<GridLayout>(); g && g->isActiveAndEnabled()) g->arrange();
+    // One look at each component's type finds the three the pass needs (the first of each,
+    // as get<> would): this runs for every UI object whenever one rect moved.
+    const TypeInfo& rectType = RectTransform::staticType();
+    const TypeInfo& canvasType = Canvas::staticType();
+    const TypeInfo& gridType = GridLayout::staticType();
+    RectTransform* rt = nullptr;
+    Canvas* c = nullptr;
+    GridLayout* g = nullptr;
+    for (auto& comp : o.components()) {
+        Component* p = comp.get();
+        if (!p) continue;
+        const TypeInfo* t = &p->typeInfo();
+        if (t == &rectType) {
+            if (!rt) rt = static_cast<RectTransform*>(p);
+        } else if (t == &canvasType) {
+            if (!c) c = static_cast<Canvas*>(p);
+        } else if (t == &gridType) {
+            if (!g) g = static_cast<GridLayout*>(p);
+        }
+    }
+    if (rt && rt->isActiveAndEnabled()) rt->applyLayout();
+    else if (c) c->placeOnScreen();
+    if (g && g->isActiveAndEnabled()) g->arrange();
     for (Transform* ch : o.transform().children()) layoutTree(ch->object());
 }
 }  // namespace
