@@ -22,9 +22,9 @@ void layoutTree(SceneObject& o) {
     if (!o.activeInHierarchy() || o.destroying()) return;
     // One look at each component's type finds the three the pass needs (the first of each,
     // as get<> would): this runs for every UI object whenever one rect moved.
-    const TypeInfo& rectType = RectTransform::staticType();
-    const TypeInfo& canvasType = Canvas::staticType();
-    const TypeInfo& gridType = GridLayout::staticType();
+    static const TypeInfo& rectType = RectTransform::staticType();
+    static const TypeInfo& canvasType = Canvas::staticType();
+    static const TypeInfo& gridType = GridLayout::staticType();
     RectTransform* rt = nullptr;
     Canvas* c = nullptr;
     GridLayout* g = nullptr;

@@ -36,9 +36,9 @@ void walk(SceneObject& o, WalkState st, bool isRoot, bool visual, Visit& visit) 
     if (!o.activeInHierarchy() || o.destroying()) return;
     // The first canvas, mask and rect of the object, from one look at each component's type
     // (all three types are final): every active UI object is walked, often several times a frame.
-    const TypeInfo& canvasType = Canvas::staticType();
-    const TypeInfo& maskType = RectMask::staticType();
-    const TypeInfo& rectType = RectTransform::staticType();
+    static const TypeInfo& canvasType = Canvas::staticType();
+    static const TypeInfo& maskType = RectMask::staticType();
+    static const TypeInfo& rectType = RectTransform::staticType();
     Canvas* c = nullptr;
     RectMask* m = nullptr;
     RectTransform* rect = nullptr;
