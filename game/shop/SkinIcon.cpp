@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <vector>
 
 #include "game/shop/SyringaSkinData.h"
@@ -13,6 +12,7 @@
 namespace {
 
 constexpr int kSize = 128;
+int drawnCount = 0;
 
 struct Piece {
     float u0, v0, u1, v1;  // side view: u along the syringe (z), v up (y)
@@ -91,16 +91,20 @@ puff::TextureRef draw(const std::vector<Piece>& pieces, glm::vec4 fill) {
 
 }  // namespace
 
+int SkinIcon::DrawnCount() { return drawnCount; }
+
 std::string SkinIcon::SpriteFor(const SyringaSkinData& skin) {
     if (!skin.Template || skin.Template->empty()) return skin.sprite;
-    const std::string name = "icon:" + skin.Template->path();
-    static std::set<std::string> drawn;
-    if (drawn.count(name) && puff::TextureLibrary::sprite(name)) return name;
-    const std::vector<Piece> pieces = sideView(skin.Template->root());
+    std::vector<Piece> pieces = sideView(skin.Template->root());
     if (pieces.empty()) return skin.sprite;
-    puff::TextureRef t = draw(pieces, skin.EnemyFillColor.vec());
-    if (!t) return skin.sprite;
-    puff::TextureLibrary::addSprite(name, std::move(t));
-    drawn.insert(name);
+    // Painted when an image first draws it: a run that never shows the shop (headless, the
+    // bot) never pays for the icons. If the painting fails, the skin's own sprite stands in.
+    std::string name = "icon:" + skin.Template->path();
+    puff::TextureLibrary::addSpriteSource(
+        name, [pieces = std::move(pieces), fill = skin.EnemyFillColor.vec(), fallback = skin.sprite] {
+            ++drawnCount;
+            puff::TextureRef t = draw(pieces, fill);
+            return t ? t : puff::TextureLibrary::sprite(fallback);
+        });
     return name;
 }

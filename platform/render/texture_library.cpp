@@ -18,6 +18,7 @@ namespace {
 
 struct Library {
     std::map<std::string, TextureRef, std::less<>> textures, sprites;
+    std::map<std::string, std::function<TextureRef()>, std::less<>> spriteSources;
     std::set<std::string, std::less<>> reported;
 };
 
@@ -114,19 +115,37 @@ TextureRef TextureLibrary::texture(std::string_view name) {
     return lookUp(lib().textures, "textures", name, "texture");
 }
 
-TextureRef TextureLibrary::sprite(std::string_view name) { return lookUp(lib().sprites, "sprites", name, "sprite"); }
+TextureRef TextureLibrary::sprite(std::string_view name) {
+    Library& l = lib();
+    if (auto it = l.spriteSources.find(name); it != l.spriteSources.end() && !l.sprites.count(name)) {
+        const std::function<TextureRef()> make = std::move(it->second);
+        l.spriteSources.erase(it);
+        TextureRef t = make();
+        l.sprites[std::string(name)] = t;
+        return t;
+    }
+    return lookUp(l.sprites, "sprites", name, "sprite");
+}
 
 void TextureLibrary::addTexture(std::string name, TextureRef texture) {
     lib().textures[std::move(name)] = std::move(texture);
 }
 
 void TextureLibrary::addSprite(std::string name, TextureRef sprite) {
+    lib().spriteSources.erase(name);
     lib().sprites[std::move(name)] = std::move(sprite);
+}
+
+void TextureLibrary::addSpriteSource(std::string name, std::function<TextureRef()> make) {
+    Library& l = lib();
+    if (l.sprites.count(name) || l.spriteSources.count(name)) return;
+    l.spriteSources.emplace(std::move(name), std::move(make));
 }
 
 void TextureLibrary::clear() {
     lib().textures.clear();
     lib().sprites.clear();
+    lib().spriteSources.clear();
     lib().reported.clear();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/render/texture.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ public:
 
     static void addTexture(std::string name, TextureRef texture);
     static void addSprite(std::string name, TextureRef sprite);
+    // A sprite drawn by `make` at its first look-up (when something draws it), not before:
+    // pictures painted on the processor cost nothing in runs that never show them. A name
+    // already known (added, looked up or given a source) keeps what it has.
+    static void addSpriteSource(std::string name, std::function<TextureRef()> make);
     // Forgets everything looked up or added (tests; a new asset root).
     static void clear();
 

@@ -20,9 +20,29 @@ UiSystem* g_ui = nullptr;
 
 void layoutTree(SceneObject& o) {
     if (!o.activeInHierarchy() || o.destroying()) return;
-    if (auto* rt = o.get<RectTransform>(); rt && rt->isActiveAndEnabled()) rt->applyLayout();
-    else if (auto* c = o.get<Canvas>()) c->placeOnScreen();
-    if (auto* g = o.get<GridLayout>(); g && g->isActiveAndEnabled()) g->arrange();
+    // One look at each component's type finds the three the pass needs (the first of each,
+    // as get<> would): this runs for every UI object whenever one rect moved.
+    static const TypeInfo& rectType = RectTransform::staticType();
+    static const TypeInfo& canvasType = Canvas::staticType();
+    static const TypeInfo& gridType = GridLayout::staticType();
+    RectTransform* rt = nullptr;
+    Canvas* c = nullptr;
+    GridLayout* g = nullptr;
+    for (auto& comp : o.components()) {
+        Component* p = comp.get();
+        if (!p) continue;
+        const TypeInfo* t = &p->typeInfo();
+        if (t == &rectType) {
+            if (!rt) rt = static_cast<RectTransform*>(p);
+        } else if (t == &canvasType) {
+            if (!c) c = static_cast<Canvas*>(p);
+        } else if (t == &gridType) {
+            if (!g) g = static_cast<GridLayout*>(p);
+        }
+    }
+    if (rt && rt->isActiveAndEnabled()) rt->applyLayout();
+    else if (c) c->placeOnScreen();
+    if (g && g->isActiveAndEnabled()) g->arrange();
     for (Transform* ch : o.transform().children()) layoutTree(ch->object());
 }
 }  // namespace
@@ -106,12 +126,15 @@ void UiSystem::raycastAll(Vec2 p, std::vector<UiHit>& out) const {
     for (const ui_detail::UiRoot& root : ui_detail::drawRoots()) {
         const int sortOrder = root.canvas->sortOrder;
         auto visit = [&](SceneObject& o, const ui_detail::WalkState& st) {
-            const bool inside = st.clip.contains(p);
+            // Clips only narrow and a canvas out of hit tests takes its whole tree out: a
+            // point outside this one can hit nothing below, so the walk stops here (depths
+            // only order the hits, and skipping a subtree keeps the order of the rest).
+            if (!st.raycastable || !st.clip.contains(p)) return false;
             for (auto& comp : o.components()) {
                 auto* g = componentAs<Graphic>(comp.get());
                 if (!g) continue;
                 ++depth;
-                if (!inside || !st.raycastable || !g->raycastTarget() || !g->isActiveAndEnabled()) continue;
+                if (!g->raycastTarget() || !g->isActiveAndEnabled()) continue;
                 const RectTransform* rt = g->rectTransform();
                 if (rt && rt->containsScreenPoint(p)) out.push_back({Ref<SceneObject>(&o), depth, sortOrder});
             }

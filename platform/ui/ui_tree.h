@@ -34,12 +34,32 @@ WalkState rootState(const UiRoot& root);
 template <class Visit>
 void walk(SceneObject& o, WalkState st, bool isRoot, bool visual, Visit& visit) {
     if (!o.activeInHierarchy() || o.destroying()) return;
-    if (auto* c = o.get<Canvas>(); c && c->isActiveAndEnabled()) {
+    // The first canvas, mask and rect of the object, from one look at each component's type
+    // (all three types are final): every active UI object is walked, often several times a frame.
+    static const TypeInfo& canvasType = Canvas::staticType();
+    static const TypeInfo& maskType = RectMask::staticType();
+    static const TypeInfo& rectType = RectTransform::staticType();
+    Canvas* c = nullptr;
+    RectMask* m = nullptr;
+    RectTransform* rect = nullptr;
+    for (auto& comp : o.components()) {
+        Component* p = comp.get();
+        if (!p) continue;
+        const TypeInfo* t = &p->typeInfo();
+        if (t == &canvasType) {
+            if (!c) c = static_cast<Canvas*>(p);
+        } else if (t == &maskType) {
+            if (!m) m = static_cast<RectMask*>(p);
+        } else if (t == &rectType) {
+            if (!rect) rect = static_cast<RectTransform*>(p);
+        }
+    }
+    if (c && c->isActiveAndEnabled()) {
         if (!isRoot && c->overrideSorting) return;
         if (!c->blocksRaycasts) st.raycastable = false;
     }
-    if (auto* m = o.get<RectMask>(); m && m->isActiveAndEnabled())
-        if (auto* rt = o.get<RectTransform>()) {
+    if (m && m->isActiveAndEnabled())
+        if (auto* rt = rect) {
             UiRect r = rt->screenRect();
             if (visual) r = {r.min * st.visualScale + st.visualOffset, r.size * st.visualScale};
             st.clip = st.clip.intersect(r);

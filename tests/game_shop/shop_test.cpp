@@ -19,6 +19,7 @@
 #include "game/shop/ShopPageDataCammon.h"
 #include "game/shop/ShopUIRescaller.h"
 #include "game/shop/SkinEtryButton.h"
+#include "game/shop/SkinIcon.h"
 #include "game/shop/UnlockRandomAnim.h"
 #include "game/storage/GamePrefs.h"
 #include "platform/anim/animator.h"
@@ -104,6 +105,24 @@ TEST_F(ShopPages, OpeningShowsTheCommonPageWithItsPriceAndTabAboveTheBanner) {
     EXPECT_FALSE(page.Grid->activeInHierarchy());
     EXPECT_TRUE(shop.PageEpic->PageButton->IsSelected());
     EXPECT_FALSE(page.PageButton->IsSelected());
+}
+
+TEST_F(ShopPages, AnIconIsPaintedWhenFirstDrawnAndOnlyOnce) {
+    puff::TextureLibrary::clear();  // forget icons painted by earlier cases in this process
+    ShopController& shop = openShop();
+    const int before = SkinIcon::DrawnCount();
+    auto& items = common(shop).GridData->Items;
+    ASSERT_EQ(items.size(), 9u);
+    for (auto& item : items) EXPECT_EQ(item->TargetImg->sprite().rfind("icon:", 0), 0u);
+    EXPECT_EQ(SkinIcon::DrawnCount(), before) << "opening the shop without drawing paints nothing";
+    const std::string first = items[0]->TargetImg->sprite();
+    ASSERT_TRUE(puff::TextureLibrary::sprite(first));
+    EXPECT_EQ(SkinIcon::DrawnCount(), before + 1) << "drawing one image paints its icon alone";
+    const puff::TextureRef again = puff::TextureLibrary::sprite(first);
+    EXPECT_EQ(SkinIcon::DrawnCount(), before + 1) << "a drawn icon is kept";
+    for (auto& item : items) EXPECT_TRUE(puff::TextureLibrary::sprite(item->TargetImg->sprite()));
+    EXPECT_EQ(SkinIcon::DrawnCount(), before + 9);
+    EXPECT_EQ(puff::TextureLibrary::sprite(first), again);
 }
 
 TEST_F(ShopPages, BuyingAtEachPriceStepUntilThePageIsFull) {
