@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include "platform/core/source_dir.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/json_file.h"
 #include "platform/core/value_type.h"
 #include "platform/data/assets.h"
 #include "platform/data/catalogue.h"
@@ -288,6 +290,35 @@ TEST_F(DataFiles, SceneFileLoadsEveryRootAsOneBatch) {
     ASSERT_EQ(roots.size(), 2u);
     // The first root's walker points at the second root's walker across trees.
     EXPECT_EQ(roots[0]->get<Walker>()->Buddy.get(), roots[1]->get<Walker>());
+}
+
+TEST_F(DataFiles, NestingIsCountedOutsideStringsOnly) {
+    const auto nest = [](int n, const std::string& inner = "1") {
+        return std::string(static_cast<std::size_t>(n), '[') + inner + std::string(static_cast<std::size_t>(n), ']');
+    };
+    const struct {
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {nest(kMaxJsonDepth), true},
+        {nest(kMaxJsonDepth + 1), false},
+        // Brackets and escaped quotes inside strings are no nesting...
+        {R"({"a": "[[[[{{{{\"[[[[", "b": [")" + std::string(100, '[') + R"("]})", true},
+        // ...and strings ending in an escaped backslash, or holding an escaped quote, hide
+        // none that follow.
+        {R"(["\\", )" + nest(kMaxJsonDepth) + "]", false},
+        {R"(["\"", )" + nest(kMaxJsonDepth) + "]", false},
+        {R"(["\\\"", )" + nest(kMaxJsonDepth - 1) + "]", true},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json out;
+        std::string err;
+        EXPECT_EQ(parseJsonText(c.text, "nest.json", out, err), c.ok) << c.text.substr(0, 80) << "\n" << err;
+        if (!c.ok) {
+            EXPECT_NE(err.find("nest.json: at /"), std::string::npos) << err;
+            EXPECT_NE(err.find("nesting deeper than 64 levels"), std::string::npos) << err;
+        }
+    }
 }
 
 TEST_F(DataFiles, CatalogueLoadsOnAWorkerAndReportsMissingNames) {
