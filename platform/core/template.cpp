@@ -97,6 +97,13 @@ void copyObject(const SceneObject& src, SceneObject* parentCopy, Scene* scene,
     for (auto* ch : src.transform().children()) copyObject(ch->object(), dst, scene, out, map, pairs);
 }
 
+// Objects and components under `o`, itself included.
+void countTree(const SceneObject& o, std::size_t& objects, std::size_t& components) {
+    ++objects;
+    components += o.components().size();
+    for (auto* ch : o.transform().children()) countTree(ch->object(), objects, components);
+}
+
 }  // namespace
 
 std::vector<SceneObject*> Template::roots() const {
@@ -117,14 +124,21 @@ std::vector<std::unique_ptr<SceneObject>> copyForest(const std::vector<SceneObje
     std::vector<std::unique_ptr<SceneObject>> out;
     Remap map;
     std::vector<Pair> pairs;
+    // Sized once: the map would otherwise grow and rehash a few times on every large copy.
+    std::size_t objects = 0, components = 0;
+    for (auto* source : sources) countTree(*source, objects, components);
+    out.reserve(objects);
+    pairs.reserve(components);
+    map.reserve(objects + components);
     // Built detached from the scene so that attaching components runs no step.
     for (auto* source : sources) {
         std::size_t first = out.size();
         copyObject(*source, nullptr, nullptr, out, map, pairs);
         rootsOut.push_back(out[first].get());
     }
+    std::vector<const FieldInfo*> fields;  // one list for every component: filled, not made, each time
     for (auto& p : pairs) {
-        std::vector<const FieldInfo*> fields;
+        fields.clear();
         p.src->typeInfo().allFields(fields);
         for (auto* f : fields) {
             void* d = f->address(static_cast<void*>(p.dst));
