@@ -29,6 +29,15 @@ namespace {
 
 using Remap = std::unordered_map<const Object*, Object*>;
 
+// Every field of a type, base fields first, listed once per type: a type's schema is made
+// once and never changes, and copies ask for the same few types over and over.
+const std::vector<const FieldInfo*>& fieldsOf(const TypeInfo& info) {
+    static std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> lists;
+    auto [it, fresh] = lists.try_emplace(&info);
+    if (fresh) info.allFields(it->second);
+    return it->second;
+}
+
 void remapValue(const ValueType& type, void* value, const Remap& map) {
     switch (type.kind) {
         case FieldKind::ObjectRef:
@@ -45,9 +54,7 @@ void remapValue(const ValueType& type, void* value, const Remap& map) {
             return;
         }
         case FieldKind::Struct: {
-            std::vector<const FieldInfo*> fields;
-            type.structInfo()->allFields(fields);
-            for (auto* f : fields) remapValue(*f->type, f->address(value), map);
+            for (auto* f : fieldsOf(*type.structInfo())) remapValue(*f->type, f->address(value), map);
             return;
         }
         case FieldKind::Event: {
@@ -136,11 +143,8 @@ std::vector<std::unique_ptr<SceneObject>> copyForest(const std::vector<SceneObje
         copyObject(*source, nullptr, nullptr, out, map, pairs);
         rootsOut.push_back(out[first].get());
     }
-    std::vector<const FieldInfo*> fields;  // one list for every component: filled, not made, each time
     for (auto& p : pairs) {
-        fields.clear();
-        p.src->typeInfo().allFields(fields);
-        for (auto* f : fields) {
+        for (auto* f : fieldsOf(p.src->typeInfo())) {
             void* d = f->address(static_cast<void*>(p.dst));
             const void* s = f->address(const_cast<void*>(static_cast<const void*>(p.src)));
             f->type->copy(d, s);

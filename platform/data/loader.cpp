@@ -278,8 +278,80 @@ struct Builder {
             return false;
         }
         for (std::size_t i = 0; i < n; ++i)
-            if (!number(j[i], out[i], path + "/" + std::to_string(i), b)) return false;
+            if (!plainNumber(j[i], out[i], b) && !number(j[i], out[i], path + "/" + std::to_string(i), b)) return false;
         return true;
+    }
+
+    // The values most fields hold, taken without making their JSON path: what `number`,
+    // `integer` and `setValue` take without a complaint. Anything else is left untouched
+    // (false), for the checks above to say what is wrong, with the path.
+    static bool plainNumber(const json& j, float& out, const Bounds& b) {
+        if (!j.is_number()) return false;
+        const double v = j.get<double>();
+        if (!std::isfinite(v) || v < b.min || v > b.max) return false;
+        out = static_cast<float>(v);
+        return true;
+    }
+    static bool plainInteger(const json& j, int& out, const Bounds& b) {
+        double lo = -2147483648.0, hi = 2147483647.0;
+        if (b.ranged) lo = std::max(lo, b.min), hi = std::min(hi, b.max);
+        if (j.is_number_unsigned()) {
+            const auto v = j.get<std::uint64_t>();
+            if (v > static_cast<std::uint64_t>(hi)) return false;
+            out = static_cast<int>(v);
+            return true;
+        }
+        if (j.is_number_integer()) {
+            const auto v = j.get<std::int64_t>();
+            if (static_cast<double>(v) < lo || static_cast<double>(v) > hi) return false;
+            out = static_cast<int>(v);
+            return true;
+        }
+        if (j.is_number_float()) {
+            const double v = j.get<double>();
+            if (!std::isfinite(v) || std::floor(v) != v || v < lo || v > hi) return false;
+            out = static_cast<int>(v);
+            return true;
+        }
+        return false;
+    }
+    static bool plainNumbers(const json& j, std::size_t n, float* out, const Bounds& b) {
+        if (!j.is_array() || j.size() != n) return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!plainNumber(j[i], out[i], b)) return false;
+        return true;
+    }
+    static bool setPlain(const json& j, const ValueType& t, void* addr, const Bounds& b) {
+        float v[4];
+        switch (t.kind) {
+            case FieldKind::Bool:
+                if (!j.is_boolean()) return false;
+                *static_cast<bool*>(addr) = j.get<bool>();
+                return true;
+            case FieldKind::Int: return plainInteger(j, *static_cast<int*>(addr), b);
+            case FieldKind::Float: return plainNumber(j, *static_cast<float*>(addr), b);
+            case FieldKind::String:
+                if (!j.is_string()) return false;
+                *static_cast<std::string*>(addr) = j.get<std::string>();
+                return true;
+            case FieldKind::Vec2:
+                if (!plainNumbers(j, 2, v, b)) return false;
+                *static_cast<Vec2*>(addr) = Vec2(v[0], v[1]);
+                return true;
+            case FieldKind::Vec3:
+                if (!plainNumbers(j, 3, v, b)) return false;
+                *static_cast<Vec3*>(addr) = Vec3(v[0], v[1], v[2]);
+                return true;
+            case FieldKind::Vec4:
+                if (!plainNumbers(j, 4, v, b)) return false;
+                *static_cast<Vec4*>(addr) = Vec4(v[0], v[1], v[2], v[3]);
+                return true;
+            case FieldKind::Quat:
+                if (!plainNumbers(j, 3, v, b)) return false;
+                *static_cast<Quat*>(addr) = fromEulerDeg({v[0], v[1], v[2]});
+                return true;
+            default: return false;
+        }
     }
 
     bool color(const json& j, Color& c, const std::string& path) {
@@ -377,7 +449,8 @@ struct Builder {
                 if (!j.is_array()) return fail(path, "expected a list, got " + kindOf(j));
                 t.listResize(addr, j.size());
                 for (std::size_t i = 0; i < j.size(); ++i)
-                    setValue(j[i], *t.element, t.listAt(addr, i), path + "/" + std::to_string(i), b);
+                    if (!setPlain(j[i], *t.element, t.listAt(addr, i), b))
+                        setValue(j[i], *t.element, t.listAt(addr, i), path + "/" + std::to_string(i), b);
                 return;
             }
             case FieldKind::Struct: {
@@ -389,7 +462,8 @@ struct Builder {
                         fail(path + "/" + it.key(), "unknown field \"" + it.key() + "\" of " + info->name);
                         continue;
                     }
-                    setValue(it.value(), *f->type, f->address(addr), path + "/" + it.key(), Bounds::of(*f));
+                    if (!setPlain(it.value(), *f->type, f->address(addr), Bounds::of(*f)))
+                        setValue(it.value(), *f->type, f->address(addr), path + "/" + it.key(), Bounds::of(*f));
                 }
                 return;
             }
@@ -704,12 +778,13 @@ struct Builder {
             const TypeInfo& info = job.comp->typeInfo();
             for (auto it = job.fields->begin(); it != job.fields->end(); ++it) {
                 const FieldInfo* f = info.findField(it.key());
-                std::string fp = job.path + "/" + it.key();
                 if (!f) {
-                    fail(fp, "unknown field \"" + it.key() + "\" of " + info.name);
+                    fail(job.path + "/" + it.key(), "unknown field \"" + it.key() + "\" of " + info.name);
                     continue;
                 }
-                setValue(it.value(), *f->type, f->address(static_cast<void*>(job.comp)), fp, Bounds::of(*f));
+                void* addr = f->address(static_cast<void*>(job.comp));
+                if (!setPlain(it.value(), *f->type, addr, Bounds::of(*f)))
+                    setValue(it.value(), *f->type, addr, job.path + "/" + it.key(), Bounds::of(*f));
             }
         }
         for (auto& p : pending) resolveRef(p);
