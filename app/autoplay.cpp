@@ -191,7 +191,7 @@ struct Autoplay::Impl {
     static std::vector<Enemy*> liveEnemies(MovingArena& arena) {
         std::vector<Enemy*> out;
         for (auto& o : arena.Objectives)
-            if (auto* e = dynamic_cast<Enemy*>(o.get()); e && e->IsAlive()) out.push_back(e);
+            if (auto* e = puff::componentAs<Enemy>(o.get()); e && e->IsAlive()) out.push_back(e);
         return out;
     }
 
@@ -508,7 +508,7 @@ struct Autoplay::Impl {
         };
         std::vector<Target> targets;
         for (auto& o : arena.Objectives) {
-            auto* e = dynamic_cast<Enemy*>(o.get());
+            auto* e = puff::componentAs<Enemy>(o.get());
             if (!e || !e->IsAlive()) continue;
             Target t{e,
                      std::max(glm::distance(e->transform().position(), me) - e->ShootDistance, 0.0f) /
