@@ -209,12 +209,13 @@ void Scene::onComponentAttached(Component& c) {
 
 bool Scene::attachedSince(std::uint64_t version, std::vector<Component*>& out) const {
     if (version < attachedFrom_) return false;
-    // Oldest first: from the ring's next slot round to the one before it.
-    for (std::size_t i = 0; i < attached_.size(); ++i) {
-        const Attached& a = attached_[(attachedNext_ + i) % attached_.size()];
-        if (a.version > version)
-            if (Component* c = a.component.get()) out.push_back(c);
-    }
+    // The ring holds them oldest first from its next slot round: count back from the newest
+    // to the first one after `version`, then read them in order.
+    const std::size_t n = attached_.size();
+    std::size_t after = 0;
+    while (after < n && attached_[(attachedNext_ + n - 1 - after) % n].version > version) ++after;
+    for (std::size_t i = n - after; i < n; ++i)
+        if (Component* c = attached_[(attachedNext_ + i) % n].component.get()) out.push_back(c);
     return true;
 }
 
