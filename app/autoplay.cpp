@@ -301,7 +301,7 @@ struct Autoplay::Impl {
 
     puff::Button* continueButton(puff::SceneObject& root) {
         auto buttons = usableButtons(root);
-        if (puff::Button* b = results.multiplierChoice(buttons, GamePrefs::GetCurrentLevel()))
+        if (puff::Button* b = results.multiplierChoice(buttons, &GamePrefs::GetCurrentLevel))
             return count(stats.multiplierPresses, b);
         for (auto* b : buttons)
             if (auto* r = b->object().get<RestartButton>(); r && !r->IsLose) return count(stats.continuePresses, b);
