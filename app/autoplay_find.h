@@ -26,11 +26,13 @@ public:
         bool fresh = false;
         if (scene.listVersion() != list_) {
             list_ = scene.listVersion();
-            // Compacted: the entries kept moved down in order, the last one searched with them.
-            // In another scene the last one searched is not there.
+            // Compacted: the entries kept moved down in order. The search goes on after the
+            // latest object searched that is still there (those searched after it are gone);
+            // in another scene none of them is there.
+            const puff::SceneObject* anchor = latestKept();
             std::size_t at = std::min(searched_, objects.size());
-            while (at > 0 && objects[at - 1].get() != last_.get()) --at;
-            if (at == 0 || !last_) {
+            while (at > 0 && objects[at - 1].get() != anchor) --at;
+            if (at == 0 || !anchor) {
                 restart();
                 fresh = true;
             } else {
@@ -44,7 +46,7 @@ public:
         for (; searched_ < objects.size(); ++searched_)
             if (puff::SceneObject* o = objects[searched_].get()) {
                 o->getAll(found_);
-                last_ = o;
+                remember(o);
             }
         for (T* t : found_) known_.emplace_back(t);
         found_.clear();
@@ -63,8 +65,25 @@ private:
     void restart() {
         known_.clear();
         searched_ = 0;
-        last_ = nullptr;
+        lastSearched_.clear();
         ++wholeSearches_;
+    }
+
+    // Every object searched after the oldest one remembered is remembered too, unless it was
+    // destroyed: the latest remembered that still lives is the latest searched that does.
+    void remember(puff::SceneObject* o) {
+        lastSearched_.emplace_back(o);
+        if (lastSearched_.size() < 2 * kRemembered) return;
+        std::erase_if(lastSearched_, [](const puff::Ref<puff::SceneObject>& r) { return !r; });
+        if (lastSearched_.size() > kRemembered)
+            lastSearched_.erase(lastSearched_.begin(), lastSearched_.end() - static_cast<std::ptrdiff_t>(kRemembered));
+    }
+
+    // The latest object searched that still lives, or null when it is not remembered.
+    const puff::SceneObject* latestKept() const {
+        for (auto it = lastSearched_.rbegin(); it != lastSearched_.rend(); ++it)
+            if (const puff::SceneObject* o = it->get()) return o;
+        return nullptr;
     }
 
     // Whether every T that joined an object since the last look joined one not searched yet
@@ -86,7 +105,10 @@ private:
     std::uint64_t components_ = 0, list_ = 0;
     std::size_t searched_ = 0;
     std::size_t wholeSearches_ = 0;
-    puff::Ref<puff::SceneObject> last_;  // the last object searched
+    // The objects searched last that were not destroyed, oldest first: screens that make and
+    // destroy objects every frame often destroy the very last ones searched.
+    static constexpr std::size_t kRemembered = 16;
+    std::vector<puff::Ref<puff::SceneObject>> lastSearched_;
     std::vector<puff::Ref<T>> known_;
     std::vector<T*> live_, found_;
     std::vector<puff::Component*> attached_;

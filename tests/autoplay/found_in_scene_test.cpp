@@ -102,6 +102,17 @@ TEST(FoundInScene, SearchesAgainOnlyWhenWhatJoinedCouldBeOneOfItsOwn) {
     for (int i = 0; i < 300; ++i) a.add<puff::RectTransform>();
     same("a T, then more than the scene remembers");
     EXPECT_EQ(buttons.in(s).size(), 4u);
+    // A screen that makes objects and destroys them again on every frame (the win screens'
+    // coins): the last ones searched are gone at each look, the search keeps its place.
+    const std::size_t settled = buttons.wholeSearches();
+    for (int frame = 0; frame < 100; ++frame) {
+        puff::SceneObject& coin = s.createObject("coin");
+        if (frame % 3 == 0) coin.add<Button>();
+        s.destroy(coin, frame % 2 == 0 ? 0.0f : 1.0f);
+        engine.runFrames(1);
+        same("objects made and destroyed every frame");
+    }
+    EXPECT_EQ(buttons.wholeSearches(), settled);
 }
 
 // Whatever a game does between two looks, in any order: the same answer as a whole scan.
