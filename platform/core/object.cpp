@@ -32,11 +32,20 @@ std::uint64_t g_hierarchyVersion = 1;
 std::uint64_t Transform::hierarchyVersion() { return g_hierarchyVersion; }
 
 void Transform::markDirty() {
+    if (allDirty()) return;
     dirty_ = true;
     rotDirty_ = true;
     scaleDirty_ = true;
+    versionRead_ = false;
     ++version_;
     for (auto* c : children_) c->markDirty();
+}
+
+void Transform::noteVersionRead() const {
+    versionRead_ = true;
+    // The ancestors that still count as wholly dropped must not stop the next change before
+    // it reaches this transform.
+    for (const Transform* p = parent_; p && p->allDirty(); p = p->parent_) p->versionRead_ = true;
 }
 
 void Transform::setLocalPosition(const Vec3& p) {

@@ -179,5 +179,57 @@ TEST(Transforms, ReparentingKeepsWorldOrLocalPlacementAsAsked) {
     EXPECT_TRUE(c.transform().isChildOf(p.transform()));
 }
 
+// A change stops walking down at a transform whose cached values are all dropped already and
+// whose version nobody read since: whatever was read in between (down the chain or not), the
+// next change must still reach every descendant's version and cached world values.
+TEST(Transforms, ChangesReachEveryDescendantWhateverWasReadInBetween) {
+    enum class Read { Nothing, LeafVersion, MiddleVersion, LeafPosition, LeafRotation, LeafScale, MiddleMatrix };
+    for (Read read : {Read::Nothing, Read::LeafVersion, Read::MiddleVersion, Read::LeafPosition, Read::LeafRotation,
+                      Read::LeafScale, Read::MiddleMatrix}) {
+        SCOPED_TRACE(static_cast<int>(read));
+        Engine e;
+        Scene& s = e.scene();
+        Transform& a = s.createObject("a").transform();
+        Transform& b = s.createObject("b").transform();
+        Transform& c = s.createObject("c").transform();
+        Transform& d = s.createObject("d").transform();
+        b.setParent(&a, false);
+        c.setParent(&b, false);
+        d.setParent(&c, false);
+        b.setLocalPosition({0, 1, 0});
+        c.setLocalPosition({0, 0, 2});
+        d.setLocalPosition({1, 0, 0});
+        for (int step = 1; step <= 4; ++step) {
+            SCOPED_TRACE(step);
+            const std::uint64_t seenLeaf = d.version(), seenMiddle = c.version();
+            // Two changes in a row, nothing read between them; then one of the reads; then one more.
+            a.setLocalPosition({float(step), 0, 0});
+            a.setLocalRotation(fromEulerDeg({0, 90.0f * step, 0}));
+            switch (read) {
+                case Read::Nothing: break;
+                case Read::LeafVersion: (void)d.version(); break;
+                case Read::MiddleVersion: (void)b.version(); break;
+                case Read::LeafPosition: (void)d.position(); break;
+                case Read::LeafRotation: (void)d.rotation(); break;
+                case Read::LeafScale: (void)d.lossyScale(); break;
+                case Read::MiddleMatrix: (void)b.localToWorld(); break;
+            }
+            const std::uint64_t between = d.version();
+            a.setLocalScale(Vec3(1.0f + step));
+            EXPECT_NE(d.version(), seenLeaf);
+            EXPECT_NE(d.version(), between);
+            EXPECT_NE(c.version(), seenMiddle);
+            // Where the leaf is, worked out by hand: a turned by 90 degrees per step about Y and scaled.
+            const Quat r = fromEulerDeg({0, 90.0f * step, 0});
+            const float k = 1.0f + step;
+            const Vec3 want = Vec3(float(step), 0, 0) + r * (k * Vec3(1, 1, 2));
+            expectVecNear(d.position(), want, 1e-4f);
+            expectVecNear(c.position(), Vec3(float(step), 0, 0) + r * (k * Vec3(0, 1, 2)), 1e-4f);
+            EXPECT_LT(angleDeg(d.rotation(), r), 1e-3f);
+            expectVecNear(d.lossyScale(), Vec3(k));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace puff
