@@ -284,10 +284,8 @@ void WorldImpl::detectChanges(bool forStep) {
 }
 
 namespace {
-Pose poseOf(const Transform& t) {
-    WorldPose w = worldPose(t);
-    return {w.position, w.rotation};
-}
+// worldPose without the scale, which the step does not use.
+Pose poseOf(const Transform& t) { return {Vec3(t.localToWorld()[3]), t.rotation()}; }
 bool samePose(const Pose& a, const Pose& b) {
     return glm::length(a.p - b.p) < 1e-5f && std::abs(glm::dot(a.q, b.q)) > 1 - 1e-7f;
 }
