@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/core/engine.h"
@@ -228,6 +229,58 @@ TEST(Transforms, ChangesReachEveryDescendantWhateverWasReadInBetween) {
             EXPECT_LT(angleDeg(d.rotation(), r), 1e-3f);
             expectVecNear(d.lossyScale(), Vec3(k));
         }
+    }
+}
+
+// A value written again as it stands tells nothing below it; any other bits do, -0 over +0 too.
+TEST(Transforms, WritingAValueAsItStandsChangesNothingAndAnyOtherBitsDo) {
+    Engine e;
+    Scene& s = e.scene();
+    Transform& p = s.createObject("p").transform();
+    Transform& c = s.createObject("c").transform();
+    c.setParent(&p, false);
+    p.setLocalPositionAndRotation({0, 1, 2}, fromEulerDeg({10, 20, 30}));
+    p.setLocalScale(Vec3(2));
+    c.setLocalPosition({1, 0, 0});
+    const Vec3 where = c.position();
+    const std::uint64_t v = c.version();
+    p.setLocalPosition(p.localPosition());
+    p.setLocalRotation(p.localRotation());
+    p.setLocalPositionAndRotation(p.localPosition(), p.localRotation());
+    p.setLocalScale(p.localScale());
+    EXPECT_EQ(c.version(), v);
+    expectVecNear(c.position(), where);
+
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"-0 over +0",
+         [&] {
+             p.setLocalPosition({-0.0f, 1, 2});
+             EXPECT_TRUE(std::signbit(p.localPosition().x));
+         }},
+        {"position",
+         [&] {
+             p.setLocalPosition({0, 1, 3});
+         }},
+        {"rotation",
+         [&] {
+             p.setLocalRotation(fromEulerDeg({10, 20, 31}));
+         }},
+        {"both",
+         [&] {
+             p.setLocalPositionAndRotation(p.localPosition(), fromEulerDeg({0, 0, 0}));
+         }},
+        {"scale", [&] { p.setLocalScale(Vec3(2, 2, 3)); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::uint64_t before = c.version();
+        k.write();
+        EXPECT_NE(c.version(), before);
+        expectVecNear(c.position(), p.transformPoint({1, 0, 0}));
     }
 }
 
