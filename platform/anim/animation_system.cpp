@@ -43,13 +43,17 @@ AnimationSystem::~AnimationSystem() {
 AnimationSystem* AnimationSystem::instance() { return g_instance; }
 
 void AnimationSystem::update(float gameDelta, float realDelta) {
-    // Events and IK listeners may enable, disable or destroy animators: walk a copy.
-    std::vector<Ref<Animator>> list = enabledAnimators();
+    // Events and IK listeners may enable, disable or destroy animators: walk a copy (taken
+    // out of walk_ while it runs, so an update from inside a step makes its own).
+    std::vector<Ref<Animator>> list = std::move(walk_);
+    list.assign(enabledAnimators().begin(), enabledAnimators().end());
     for (auto& r : list) {
         Animator* a = r.get();
         if (!a || !a->isActiveAndEnabled()) continue;
         a->step(a->useUnscaledTime ? realDelta : gameDelta);
     }
+    list.clear();
+    walk_ = std::move(list);
     auto& live = enabledAnimators();
     live.erase(std::remove_if(live.begin(), live.end(), [](const Ref<Animator>& r) { return !r; }), live.end());
 }

@@ -26,6 +26,7 @@ private:
     Engine& engine_;
     HookHandle hook_;
     AnimationSystem* previous_ = nullptr;
+    std::vector<Ref<Animator>> walk_;  // the copy each update walks, kept for its memory
 };
 
 // Registers the animation component types for data files.

@@ -242,7 +242,8 @@ void Animator::fireEvents(int state, double from, double to, bool includeStart, 
         const int c = ctrl_->findClip(ctrl_->states[state].clip);
         if (c < 0 || ctrl_->clips[c].events.empty()) return;
     }
-    std::vector<std::pair<int, float>> weights;
+    // Taken out of eventWeights_ while the events run, so a nested call makes its own.
+    std::vector<std::pair<int, float>> weights = std::move(eventWeights_);
     blendWeights(state, weights);
     struct Due {
         double at;
@@ -263,6 +264,7 @@ void Animator::fireEvents(int state, double from, double to, bool includeStart, 
                     due.push_back({at, c, static_cast<int>(e)});
             }
     }
+    eventWeights_ = std::move(weights);
     std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
     for (auto& d : due) {
         if (stateSerial_ != serial) return;  // an event changed the state: the rest belong to the old one

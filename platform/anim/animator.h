@@ -141,6 +141,7 @@ private:
     long stateSerial_ = 0;
     std::vector<std::string> warnedOps_;
     std::vector<std::pair<int, float>> scratch_;
+    std::vector<std::pair<int, float>> eventWeights_;  // fireEvents' blend list, kept for its memory
 };
 
 }  // namespace puff

@@ -269,8 +269,10 @@ void PoseMixer::write(Binding& b, const float* v) {
 }
 
 void PoseMixer::apply() {
-    // Writing can run enable and disable steps elsewhere; work from a copy of the list.
-    std::vector<int> list = touched_;
+    // Writing can run enable and disable steps elsewhere; work from a copy of the list (taken
+    // out of applying_ while it runs, so a nested apply makes its own).
+    std::vector<int> list = std::move(applying_);
+    list.assign(touched_.begin(), touched_.end());
     for (int bi : list) {
         Binding& b = bindings_[bi];
         if (!alive(b)) continue;
@@ -280,6 +282,8 @@ void PoseMixer::apply() {
         for (int c = 0; c < 4; ++c) v[c] = c < b.channels ? b.acc[c] + rest * b.base[c] : b.base[c];
         write(b, v);
     }
+    list.clear();
+    applying_ = std::move(list);
 }
 
 }  // namespace puff

@@ -56,6 +56,7 @@ private:
     std::vector<char> clipBound_;
     std::vector<int> touched_;
     std::vector<int> inSample_;
+    std::vector<int> applying_;  // apply's copy of touched_, kept for its memory
     long sampleSerial_ = 0;
 };
 

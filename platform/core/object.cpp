@@ -1,6 +1,7 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -32,27 +33,52 @@ std::uint64_t g_hierarchyVersion = 1;
 std::uint64_t Transform::hierarchyVersion() { return g_hierarchyVersion; }
 
 void Transform::markDirty() {
+    if (allDirty()) return;
     dirty_ = true;
     rotDirty_ = true;
     scaleDirty_ = true;
+    versionRead_ = false;
     ++version_;
     for (auto* c : children_) c->markDirty();
 }
 
+void Transform::noteVersionRead() const {
+    versionRead_ = true;
+    // The ancestors that still count as wholly dropped must not stop the next change before
+    // it reaches this transform.
+    for (const Transform* p = parent_; p && p->allDirty(); p = p->parent_) p->versionRead_ = true;
+}
+
+namespace {
+// The very same bits (not only equal: -0 and +0 stay apart), so what is derived stays the same.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+// A value written again as it was changes nothing: nothing below is told (the animation and
+// the puppet write many values as they stand, and the subtrees below keep their caches).
 void Transform::setLocalPosition(const Vec3& p) {
+    if (sameBits(p, localPos_)) return;
     localPos_ = p;
     markDirty();
 }
 void Transform::setLocalRotation(const Quat& q) {
-    localRot_ = glm::normalize(q);
+    const Quat n = glm::normalize(q);
+    if (sameBits(n, localRot_)) return;
+    localRot_ = n;
     markDirty();
 }
 void Transform::setLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    const Quat n = glm::normalize(q);
+    if (sameBits(p, localPos_) && sameBits(n, localRot_)) return;
     localPos_ = p;
-    localRot_ = glm::normalize(q);
+    localRot_ = n;
     markDirty();
 }
 void Transform::setLocalScale(const Vec3& s) {
+    if (sameBits(s, localScale_)) return;
     localScale_ = s;
     markDirty();
 }

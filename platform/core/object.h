@@ -105,8 +105,12 @@ public:
     // above) and its inverse (computed on each call).
     const Mat4& localToWorld() const;
     Mat4 worldToLocal() const;
-    // Bumped whenever this transform's world placement may have changed (parents included).
-    std::uint64_t version() const { return version_; }
+    // Changed whenever this transform's world placement may have changed (parents included):
+    // a value once read is never given again after a change.
+    std::uint64_t version() const {
+        if (!versionRead_) noteVersionRead();
+        return version_;
+    }
     // Bumped by every re-parenting anywhere: what hangs under what may have changed.
     static std::uint64_t hierarchyVersion();
 
@@ -114,7 +118,13 @@ private:
     friend class SceneObject;
     friend class Scene;
     // Drops the cached world values of this transform and every descendant, bumping versions.
+    // A transform whose cached values are all dropped and whose version nobody read since its
+    // last bump stops there: by then so is every descendant (each read that takes one of them
+    // back also takes back its ancestors'), so bone chains written root first, and position
+    // and rotation written one after the other, walk each subtree once.
     void markDirty();
+    bool allDirty() const { return dirty_ && rotDirty_ && scaleDirty_ && !versionRead_; }
+    void noteVersionRead() const;
     SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -127,6 +137,7 @@ private:
     mutable bool dirty_ = true;
     mutable bool rotDirty_ = true;
     mutable bool scaleDirty_ = true;
+    mutable bool versionRead_ = false;  // version_ was read since its last bump
     std::uint64_t version_ = 1;
 };
 

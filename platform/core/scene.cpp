@@ -259,22 +259,47 @@ void Scene::runStarts() {
     starts_.clear();
 }
 
+namespace {
+int tickerList(std::uint8_t hook) { return hook == 1 ? 0 : hook == 2 ? 1 : 2; }
+}  // namespace
+
 void Scene::addBehaviour(Behaviour& b) {
+    const auto i = static_cast<std::uint32_t>(behaviours_.size());
     behaviours_.push_back(&b);
     idleHooks_.push_back(0);
+    for (auto& list : tickers_) list.push_back(i);
+}
+
+void Scene::rebuildTickers() {
+    for (int h = 0; h < 3; ++h) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << h);
+        auto& list = tickers_[h];
+        list.clear();
+        for (std::size_t i = 0; i < behaviours_.size(); ++i)
+            if (!(idleHooks_[i] & bit)) list.push_back(static_cast<std::uint32_t>(i));
+    }
 }
 
 // Behaviours added while a pass runs wait for the next pass; the lists may grow meanwhile.
 void Scene::tickPass(std::uint8_t hook, void (Behaviour::*tick)()) {
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (idleHooks_[i] & hook) continue;
+    // Entries found idle leave the list as the pass goes; those added meanwhile (after n)
+    // wait for the next pass and move down behind the kept ones.
+    auto& list = tickers_[tickerList(hook)];
+    const std::size_t n = list.size();
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        const std::uint32_t i = list[r];
         Behaviour* b = behaviours_[i];
         if (b && b->started() && b->isActiveAndEnabled()) {
             (b->*tick)();
-            if (b->idleHooks_ & hook) idleHooks_[i] |= hook;
+            if (b->idleHooks_ & hook) {
+                idleHooks_[i] |= hook;
+                continue;
+            }
         }
+        list[kept++] = i;
     }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Scene::physicsTickBehaviours() { tickPass(Behaviour::kIdlePhysicsTick, &Behaviour::onPhysicsTick); }
@@ -479,6 +504,7 @@ void Scene::compactBehaviours() {
         }
     behaviours_.resize(kept);
     idleHooks_.resize(kept);
+    rebuildTickers();
     const std::size_t before = objects_.size();
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     if (objects_.size() != before) listVersion_ = nextVersion();

@@ -195,6 +195,10 @@ private:
     // Per entry of behaviours_: the ticks it does not override, so the tick passes skip it
     // without touching the behaviour.
     std::vector<std::uint8_t> idleHooks_;
+    // Per tick (physics, frame, late frame): the entries of behaviours_ not found idle for it,
+    // in creation order, so a pass walks only those.
+    std::vector<std::uint32_t> tickers_[3];
+    void rebuildTickers();
     void addBehaviour(Behaviour& b);
     void tickPass(std::uint8_t hook, void (Behaviour::*tick)());
     std::vector<Ref<Component>> starts_;

@@ -284,10 +284,8 @@ void WorldImpl::detectChanges(bool forStep) {
 }
 
 namespace {
-Pose poseOf(const Transform& t) {
-    WorldPose w = worldPose(t);
-    return {w.position, w.rotation};
-}
+// worldPose without the scale, which the step does not use.
+Pose poseOf(const Transform& t) { return {Vec3(t.localToWorld()[3]), t.rotation()}; }
 bool samePose(const Pose& a, const Pose& b) {
     return glm::length(a.p - b.p) < 1e-5f && std::abs(glm::dot(a.q, b.q)) > 1 - 1e-7f;
 }
@@ -352,17 +350,26 @@ void WorldImpl::pushTransforms(bool deferAabbs) {
 
 void WorldImpl::writeBack() {
     order.clear();
+    int deepest = 0;
     for (auto& b : bodies) {
         if (b->dead || !b->body || !b->record || b->kinematic || b->dirty) continue;
         if (!b->record->object->isActive()) continue;
         int depth = 0;
         for (const Transform* t = b->body->transform().parent(); t; t = t->parent()) ++depth;
         b->depth = depth;
+        deepest = std::max(deepest, depth);
         order.push_back(b.get());
     }
-    // Parents first, so a child body's pose is not moved again by its parent's write.
-    std::stable_sort(order.begin(), order.end(),
-                     [](const BodySlot* a, const BodySlot* b) { return a->depth < b->depth; });
+    // Parents first, so a child body's pose is not moved again by its parent's write: sorted
+    // by depth, keeping the bodies' order within a depth (counted, without a sort's buffer).
+    if (deepest > 0) {
+        depthStart.assign(static_cast<std::size_t>(deepest) + 2, 0);
+        for (const BodySlot* b : order) ++depthStart[static_cast<std::size_t>(b->depth) + 1];
+        for (std::size_t d = 1; d < depthStart.size(); ++d) depthStart[d] += depthStart[d - 1];
+        orderByDepth.resize(order.size());
+        for (BodySlot* b : order) orderByDepth[static_cast<std::size_t>(depthStart[b->depth]++)] = b;
+        order.swap(orderByDepth);
+    }
     // Siblings (the bones of one rig) share their parent's pose.
     const Transform* parent = nullptr;
     std::uint64_t parentVersion = 0;

@@ -105,6 +105,11 @@ void Puppet::build(bool first) {
     std::stable_sort(mapOrder_.begin(), mapOrder_.end(), [&](int a, int b) { return depth[a] < depth[b]; });
     animMemo_.assign(n, Pose{});
     animKnown_.assign(n, 0);
+    targetOf_.assign(n, -1);
+    for (int i = 0; i < n; ++i)
+        if (SceneObject* t = muscles_[i].target.get()) targetOf_[i] = muscleOfTarget(&t->transform());
+    parentTarget_.assign(n, -1);
+    linksHierarchy_ = 0;
 }
 
 void Puppet::buildMuscle(int i, bool first) {
@@ -334,18 +339,31 @@ void Puppet::onDestroy() {
 
 // ------------------------------------------------------------------ driving
 
-Puppet::Pose Puppet::animatedWorld(const Transform* t) {
+int Puppet::muscleOfTarget(const Transform* t) const {
+    auto it = byTarget_.find(t);
+    return it != byTarget_.end() ? it->second : -1;
+}
+
+void Puppet::refreshTargetLinks() {
+    if (linksHierarchy_ == Transform::hierarchyVersion()) return;
+    linksHierarchy_ = Transform::hierarchyVersion();
+    for (std::size_t i = 0; i < parentTarget_.size(); ++i) {
+        SceneObject* t = muscles_[i].target.get();
+        parentTarget_[i] = t ? muscleOfTarget(t->transform().parent()) : -1;
+    }
+}
+
+Puppet::Pose Puppet::animatedWorld(const Transform* t, int k) {
     if (!t) return Pose{};
     Vec3 lp = t->localPosition();
     Quat lq = t->localRotation();
-    auto it = byTarget_.find(t);
-    int k = it != byTarget_.end() ? it->second : -1;
     if (k >= 0) {
         if (animKnown_[k]) return animMemo_[k];
         lp = runtime_[k].animP;
         lq = runtime_[k].animQ;
     }
-    Pose parent = animatedWorld(t->parent());
+    const Transform* up = t->parent();
+    Pose parent = animatedWorld(up, k >= 0 ? parentTarget_[k] : muscleOfTarget(up));
     Pose out{parent.p + parent.q * (parent.s * lp), glm::normalize(parent.q * lq), parent.s * t->localScale()};
     if (k >= 0) {
         animMemo_[k] = out;
@@ -377,7 +395,8 @@ void Puppet::onPhysicsTick() {
 
 void Puppet::wantedPose(int i, Vec3& p, Quat& q) {
     const Runtime& rt = runtime_[i];
-    const Pose t = animatedWorld(&muscles_[i].target->transform());
+    refreshTargetLinks();
+    const Pose t = animatedWorld(&muscles_[i].target->transform(), targetOf_[i]);
     q = glm::normalize(t.q * glm::inverse(rt.targetFromBoneQ));
     p = t.p - q * rt.targetFromBoneP;
 }

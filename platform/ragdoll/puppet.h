@@ -154,7 +154,11 @@ private:
 
     void build(bool first);
     void buildMuscle(int i, bool first);
-    Pose animatedWorld(const Transform* t);
+    // The animated world pose of t; k is the muscle whose target t is (-1: none).
+    Pose animatedWorld(const Transform* t, int k);
+    int muscleOfTarget(const Transform* t) const;
+    // The muscle whose target hangs above each muscle's target, refreshed when the tree changed.
+    void refreshTargetLinks();
     // Returns whether the bone was already within the calm distance of where it is driven.
     bool drive(int i, float dt);
     static void letGoOf(Component& puppet);
@@ -173,6 +177,9 @@ private:
     std::vector<Runtime> runtime_;
     std::vector<int> mapOrder_;  // muscles by the depth of their target, shallowest first
     std::unordered_map<const Transform*, int> byTarget_;
+    std::vector<int> targetOf_;      // per muscle: byTarget_ of its own target (-1: none)
+    std::vector<int> parentTarget_;  // per muscle: byTarget_ of its target's parent
+    std::uint64_t linksHierarchy_ = 0;
     std::vector<Pose> animMemo_;
     std::vector<char> animKnown_;
     std::vector<Ref<SceneObject>> loose_;  // severed bone objects moved to the scene root

@@ -267,5 +267,68 @@ TEST_F(Lifecycle, AComponentThatDestroysItsObjectInItsCreationStepIsNeverEnabled
     EXPECT_TRUE(e.scene().roots().empty());
 }
 
+// Overrides the frame tick only: the physics and late passes learn it is idle and leave it out.
+class FrameOnly : public Behaviour {
+    PUFF_TYPE(FrameOnly)
+public:
+    static void describe(Schema<FrameOnly>&) {}
+    std::string tag;
+
+protected:
+    void onFrame() override { note("frame:" + tag); }
+};
+PUFF_DEFINE(FrameOnly, Behaviour)
+
+// The passes walk only the behaviours not found idle for their tick: whatever joins, leaves,
+// turns idle or is switched off between and inside the passes, every pass ticks what the whole
+// list in creation order would.
+TEST_F(Lifecycle, TickPassesKeepCreationOrderAsBehavioursComeGoAndTurnOutIdle) {
+    Engine e;
+    Scene& s = e.scene();
+    auto frameOnly = [&](const std::string& tag) -> FrameOnly& {
+        auto& f = s.createObject(tag).add<FrameOnly>();
+        f.tag = tag;
+        return f;
+    };
+    addProbe(s.createObject("a"), "a", true);
+    frameOnly("f1");
+    Probe& b = addProbe(s.createObject("b"), "b", true);
+    frameOnly("f2");
+    Probe& c = addProbe(s.createObject("c"), "c", true);
+    // b adds one in its physics tick (ticked from the next pass on) and, on the second frame,
+    // destroys c; a turns itself off on the third and on again on the fourth.
+    int frame = 0;
+    b.atPhysics = [&](Probe&) {
+        if (frame == 1) addProbe(s.createObject("d"), "d", true);
+        if (frame == 2) s.destroy(c.object());
+    };
+    Probe& a = *s.roots()[0]->get<Probe>();
+    std::vector<Strings> want = {
+        {"physics:a", "physics:b", "physics:c", "frame:a", "frame:f1", "frame:b", "frame:f2", "frame:c", "late:a",
+         "late:b", "late:c"},
+        // d joins in b's physics tick: started before the frame ticks, it ticks from those on.
+        {"physics:a", "physics:b", "physics:c", "frame:a", "frame:f1", "frame:b", "frame:f2", "frame:c", "frame:d",
+         "late:a", "late:b", "late:c", "late:d"},
+        // c is out of the ticks from b's request on, before its own turn.
+        {"physics:a", "physics:b", "physics:d", "frame:a", "frame:f1", "frame:b", "frame:f2", "frame:d", "late:a",
+         "late:b", "late:d"},
+        {"physics:b", "physics:d", "frame:f1", "frame:b", "frame:f2", "frame:d", "late:b", "late:d"},
+        {"physics:a", "physics:b", "physics:d", "frame:a", "frame:f1", "frame:b", "frame:f2", "frame:d", "late:a",
+         "late:b", "late:d"},
+    };
+    for (frame = 0; frame < static_cast<int>(want.size()); ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame == 3) a.setEnabled(false);
+        if (frame == 4) a.setEnabled(true);
+        trace().clear();
+        e.runFrames(1, 0.02);
+        Strings ticks;
+        for (auto& t : trace())
+            if (t.rfind("physics:", 0) == 0 || t.rfind("frame:", 0) == 0 || t.rfind("late:", 0) == 0)
+                ticks.push_back(t);
+        EXPECT_EQ(ticks, want[frame]);
+    }
+}
+
 }  // namespace
 }  // namespace puff

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/core/engine.h"
@@ -177,6 +178,110 @@ TEST(Transforms, ReparentingKeepsWorldOrLocalPlacementAsAsked) {
     p.transform().setParent(&c.transform());
     EXPECT_EQ(p.transform().parent(), nullptr);
     EXPECT_TRUE(c.transform().isChildOf(p.transform()));
+}
+
+// A change stops walking down at a transform whose cached values are all dropped already and
+// whose version nobody read since: whatever was read in between (down the chain or not), the
+// next change must still reach every descendant's version and cached world values.
+TEST(Transforms, ChangesReachEveryDescendantWhateverWasReadInBetween) {
+    enum class Read { Nothing, LeafVersion, MiddleVersion, LeafPosition, LeafRotation, LeafScale, MiddleMatrix };
+    for (Read read : {Read::Nothing, Read::LeafVersion, Read::MiddleVersion, Read::LeafPosition, Read::LeafRotation,
+                      Read::LeafScale, Read::MiddleMatrix}) {
+        SCOPED_TRACE(static_cast<int>(read));
+        Engine e;
+        Scene& s = e.scene();
+        Transform& a = s.createObject("a").transform();
+        Transform& b = s.createObject("b").transform();
+        Transform& c = s.createObject("c").transform();
+        Transform& d = s.createObject("d").transform();
+        b.setParent(&a, false);
+        c.setParent(&b, false);
+        d.setParent(&c, false);
+        b.setLocalPosition({0, 1, 0});
+        c.setLocalPosition({0, 0, 2});
+        d.setLocalPosition({1, 0, 0});
+        for (int step = 1; step <= 4; ++step) {
+            SCOPED_TRACE(step);
+            const std::uint64_t seenLeaf = d.version(), seenMiddle = c.version();
+            // Two changes in a row, nothing read between them; then one of the reads; then one more.
+            a.setLocalPosition({float(step), 0, 0});
+            a.setLocalRotation(fromEulerDeg({0, 90.0f * step, 0}));
+            switch (read) {
+                case Read::Nothing: break;
+                case Read::LeafVersion: (void)d.version(); break;
+                case Read::MiddleVersion: (void)b.version(); break;
+                case Read::LeafPosition: (void)d.position(); break;
+                case Read::LeafRotation: (void)d.rotation(); break;
+                case Read::LeafScale: (void)d.lossyScale(); break;
+                case Read::MiddleMatrix: (void)b.localToWorld(); break;
+            }
+            const std::uint64_t between = d.version();
+            a.setLocalScale(Vec3(1.0f + step));
+            EXPECT_NE(d.version(), seenLeaf);
+            EXPECT_NE(d.version(), between);
+            EXPECT_NE(c.version(), seenMiddle);
+            // Where the leaf is, worked out by hand: a turned by 90 degrees per step about Y and scaled.
+            const Quat r = fromEulerDeg({0, 90.0f * step, 0});
+            const float k = 1.0f + step;
+            const Vec3 want = Vec3(float(step), 0, 0) + r * (k * Vec3(1, 1, 2));
+            expectVecNear(d.position(), want, 1e-4f);
+            expectVecNear(c.position(), Vec3(float(step), 0, 0) + r * (k * Vec3(0, 1, 2)), 1e-4f);
+            EXPECT_LT(angleDeg(d.rotation(), r), 1e-3f);
+            expectVecNear(d.lossyScale(), Vec3(k));
+        }
+    }
+}
+
+// A value written again as it stands tells nothing below it; any other bits do, -0 over +0 too.
+TEST(Transforms, WritingAValueAsItStandsChangesNothingAndAnyOtherBitsDo) {
+    Engine e;
+    Scene& s = e.scene();
+    Transform& p = s.createObject("p").transform();
+    Transform& c = s.createObject("c").transform();
+    c.setParent(&p, false);
+    p.setLocalPositionAndRotation({0, 1, 2}, fromEulerDeg({10, 20, 30}));
+    p.setLocalScale(Vec3(2));
+    c.setLocalPosition({1, 0, 0});
+    const Vec3 where = c.position();
+    const std::uint64_t v = c.version();
+    p.setLocalPosition(p.localPosition());
+    p.setLocalRotation(p.localRotation());
+    p.setLocalPositionAndRotation(p.localPosition(), p.localRotation());
+    p.setLocalScale(p.localScale());
+    EXPECT_EQ(c.version(), v);
+    expectVecNear(c.position(), where);
+
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"-0 over +0",
+         [&] {
+             p.setLocalPosition({-0.0f, 1, 2});
+             EXPECT_TRUE(std::signbit(p.localPosition().x));
+         }},
+        {"position",
+         [&] {
+             p.setLocalPosition({0, 1, 3});
+         }},
+        {"rotation",
+         [&] {
+             p.setLocalRotation(fromEulerDeg({10, 20, 31}));
+         }},
+        {"both",
+         [&] {
+             p.setLocalPositionAndRotation(p.localPosition(), fromEulerDeg({0, 0, 0}));
+         }},
+        {"scale", [&] { p.setLocalScale(Vec3(2, 2, 3)); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::uint64_t before = c.version();
+        k.write();
+        EXPECT_NE(c.version(), before);
+        expectVecNear(c.position(), p.transformPoint({1, 0, 0}));
+    }
 }
 
 }  // namespace

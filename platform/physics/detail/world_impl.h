@@ -255,6 +255,8 @@ struct WorldImpl {
     std::vector<PendingEvent> events;
     std::vector<Ref<Behaviour>> receivers;
     std::vector<BodySlot*> order;
+    std::vector<BodySlot*> orderByDepth;  // the write-back's sorting space, kept for its memory
+    std::vector<int> depthStart;
 };
 
 }  // namespace detail
