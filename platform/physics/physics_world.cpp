@@ -87,8 +87,14 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
 
 namespace detail {
 
+void configureSolver(btContactSolverInfo& info) {
+    info.m_numIterations = kSolverIterations;
+    info.m_leastSquaresResidualThreshold = kSolverResidual;
+}
+
 WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o) {
     filter.w = this;
+    configureSolver(world.getSolverInfo());
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
     auto g = Layers::gravity();

@@ -153,6 +153,15 @@ struct IgnoreKeyHash {
     }
 };
 
+// What the game asks of Bullet's solver, set on the game's world and on the benchmarks' bare
+// copies of it alike. The solver stops iterating once a sweep over all rows changes the
+// velocities by less than kSolverResidual (the sum of the squared changes, (m/s)^2: about 1 cm/s
+// in all), so a world at rest or in steady motion costs a few sweeps instead of all ten, while
+// ragdolls that are falling or being hit still get every one.
+inline constexpr int kSolverIterations = 10;
+inline constexpr float kSolverResidual = 1e-4f;
+void configureSolver(btContactSolverInfo& info);
+
 struct WorldImpl {
     explicit WorldImpl(PhysicsWorld& owner);
     ~WorldImpl();
