@@ -181,7 +181,7 @@ struct BareScene {
     }
 
     BareScene() {
-        puff::detail::configureSolver(world.getSolverInfo());  // as the game's world solves
+        puff::detail::configureBullet(world.getSolverInfo(), broadphase);  // as the game's world is set up
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         add(0, keep(new btBoxShape(btVector3(100, 0.5f, 100))),

@@ -87,14 +87,15 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
 
 namespace detail {
 
-void configureSolver(btContactSolverInfo& info) {
-    info.m_numIterations = kSolverIterations;
-    info.m_leastSquaresResidualThreshold = kSolverResidual;
+void configureBullet(btContactSolverInfo& solver, btDbvtBroadphase& broadphase) {
+    solver.m_numIterations = kSolverIterations;
+    solver.m_leastSquaresResidualThreshold = kSolverResidual;
+    broadphase.setVelocityPrediction(kBroadphasePrediction);
 }
 
 WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o) {
     filter.w = this;
-    configureSolver(world.getSolverInfo());
+    configureBullet(world.getSolverInfo(), broadphase);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
     auto g = Layers::gravity();
