@@ -182,6 +182,7 @@ BareWorld::BareWorld(puff::PhysicsWorld& game, const BareSetup& setup) : impl_(s
     m.world.setForceUpdateAllAabbs(false);
     m.world.setGravity(g.world.getGravity());
     m.world.getSolverInfo() = g.world.getSolverInfo();
+    m.broadphase.setVelocityPrediction(g.broadphase.getVelocityPrediction());
 
     std::unordered_map<const btCollisionObject*, btRigidBody*> copyOf;
     std::unordered_map<const void*, int> bodyIds;

@@ -19,6 +19,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/value_type.h"
 #include "platform/physics/colliders.h"
+#include "platform/physics/detail/world_impl.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -180,6 +181,7 @@ struct BareScene {
     }
 
     BareScene() {
+        puff::detail::configureBullet(world.getSolverInfo(), broadphase);  // as the game's world is set up
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         add(0, keep(new btBoxShape(btVector3(100, 0.5f, 100))),

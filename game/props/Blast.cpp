@@ -62,13 +62,16 @@ BlastOutcome Blast(const puff::Vec3& centre, float radius, float force) {
             if (std::find(props.begin(), props.end(), puff::Ref<DestructableUmflabile>(prop)) == props.end())
                 props.emplace_back(prop);
     }
+    // Counted as they are before the first burst: bursting a part takes its connected parts
+    // with it, and what the blast reports must not depend on the order the query found them in.
+    std::vector<const void*> owners;
+    std::erase_if(parts, [](const puff::Ref<CharacterPartController>& p) { return !p || !p->IsAlive; });
+    for (auto& p : parts) owners.push_back(ownerOf(*p));
     std::vector<const void*> enemies;
-    for (auto& p : parts) {
-        if (!p || !p->IsAlive) continue;
-        const void* owner = ownerOf(*p);
-        p->DeadPart();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (CharacterPartController* p = parts[i].get()) p->DeadPart();  // nothing if it went with another
         ++out.parts;
-        if (std::find(enemies.begin(), enemies.end(), owner) == enemies.end()) enemies.push_back(owner);
+        if (std::find(enemies.begin(), enemies.end(), owners[i]) == enemies.end()) enemies.push_back(owners[i]);
     }
     out.enemies = static_cast<int>(enemies.size());
     for (auto& p : props) {

@@ -86,6 +86,8 @@ bool collides(int a, int b) {
 
 bool collidesWithAny(int layer) { return layer >= 0 && layer < kLayerCount && g_table.collideMask[layer] != 0; }
 
+LayerMask collidesWith(int layer) { return {layer >= 0 && layer < kLayerCount ? g_table.collideMask[layer] : 0u}; }
+
 void setCollides(int a, int b, bool collide) {
     if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;
     setPair(g_table, a, b, collide);

@@ -39,6 +39,8 @@ LayerMask mask(std::initializer_list<std::string_view> names);
 bool collides(int a, int b);
 // Whether colliders on this layer touch anything at all.
 bool collidesWithAny(int layer);
+// The layers colliders on this layer touch (none for numbers outside 0..31).
+LayerMask collidesWith(int layer);
 void setCollides(int a, int b, bool collide);
 // Bumped whenever names or the matrix change, so the world can re-filter its pairs.
 std::uint64_t version();

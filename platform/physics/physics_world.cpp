@@ -87,8 +87,15 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
 
 namespace detail {
 
+void configureBullet(btContactSolverInfo& solver, btDbvtBroadphase& broadphase) {
+    solver.m_numIterations = kSolverIterations;
+    solver.m_leastSquaresResidualThreshold = kSolverResidual;
+    broadphase.setVelocityPrediction(kBroadphasePrediction);
+}
+
 WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o) {
     filter.w = this;
+    configureBullet(world.getSolverInfo(), broadphase);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
     auto g = Layers::gravity();

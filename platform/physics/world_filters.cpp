@@ -6,11 +6,15 @@
 namespace puff::detail {
 
 bool WorldImpl::Filter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    // The layer matrix first, on the proxies' group and mask bits (our records carry their
+    // layer's bit and row there): most pairs the tree finds (a bone and the hit boxes of its
+    // own rig) end here without a look at the objects behind them.
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
     const Record* ra = recordOf(static_cast<const btCollisionObject*>(a->m_clientObject));
     const Record* rb = recordOf(static_cast<const btCollisionObject*>(b->m_clientObject));
-    if (!ra || !rb)
-        return (a->m_collisionFilterGroup & b->m_collisionFilterMask) &&
-               (b->m_collisionFilterGroup & a->m_collisionFilterMask);
+    if (!ra || !rb) return true;
     return w->pairAllowed(*ra, *rb);
 }
 

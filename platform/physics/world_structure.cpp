@@ -17,7 +17,6 @@ namespace puff::detail {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kAllFilters = -1;
 
 Pose poseOf(const Transform& t) {
     WorldPose w = worldPose(t);
@@ -61,7 +60,12 @@ BodySlot* WorldImpl::findBody(const SceneObject& o) const {
 
 void WorldImpl::addRecord(Record& r) {
     if (!r.object || r.object->getBroadphaseHandle()) return;
-    world.addRigidBody(r.object.get(), kAllFilters, kAllFilters);
+    // The layer and the layers it touches as Bullet's group and mask, so that the pair filter
+    // turns most pairs away on the two proxies alone (see Filter::needBroadphaseCollision).
+    // A change of the matrix re-adds every record (flush).
+    const int group = static_cast<int>(LayerMask::of(r.layer).bits);
+    const int mask = static_cast<int>(Layers::collidesWith(r.layer).bits);
+    world.addRigidBody(r.object.get(), group, mask);
     if (r.motion == Motion::Moving || r.motion == Motion::Kinematic)
         r.object->forceActivationState(DISABLE_DEACTIVATION);
 }

@@ -248,6 +248,52 @@ TEST_F(PuppetTest, AHitUnpinsAMuscleThatThenRecovers) {
     EXPECT_LT(glm::length(loose.bone[Hips]->transform().position() - looseAt), 0.03f) << "half the pin still holds";
 }
 
+// A killed figure thrown by a blow: however it tumbles and lands, its joints stay closed to
+// within a few millimetres on average and close again once it lies still. A solver given too
+// few sweeps, or stopping before the joints have converged, lets the limbs drift apart.
+struct Blow {
+    const char* name;
+    Bone at;
+    Vec3 impulse;
+};
+void PrintTo(const Blow& b, std::ostream* os) { *os << b.name; }
+
+class Thrown : public PuppetTest, public ::testing::WithParamInterface<Blow> {};
+
+TEST_P(Thrown, KilledItsJointsStayClosedWhileItFallsAndLies) {
+    ground();
+    Figure f = figure({0, 0, 0});
+    animate(f);
+    // Where each bone's pivot sits in its parent bone's frame as the joints are made: the
+    // joint's anchor seen from both sides.
+    Vec3 inParent[BoneCount] = {};
+    auto parentOf = [&](int i) -> const Transform& { return f.bone[f.puppet->muscles()[i].parent]->transform(); };
+    for (int i = 1; i < BoneCount; ++i)
+        inParent[i] = parentOf(i).inverseTransformPoint(f.bone[i]->transform().position());
+    ticks(10);
+    const Blow& blow = GetParam();
+    f.bone[blow.at]->get<HitBroadcaster>()->hit(100, blow.impulse, f.bone[blow.at]->transform().position());
+    f.puppet->kill();
+    constexpr int kTicks = 150, kLying = 100;
+    float sum = 0, lying = 0;
+    for (int t = 0; t < kTicks; ++t) {
+        ticks(1);
+        for (int i = 1; i < BoneCount; ++i) {
+            const float gap = glm::length(parentOf(i).transformPoint(inParent[i]) - f.bone[i]->transform().position());
+            sum += gap;
+            if (t >= kLying) lying = std::max(lying, gap);
+        }
+    }
+    EXPECT_LT(f.bone[Head]->transform().position().y, 0.6f) << "it fell";
+    EXPECT_LT(sum / (kTicks * (BoneCount - 1)), 0.008f) << "the joints' mean gap while it fell and lay";
+    EXPECT_LT(lying, 0.006f) << "the widest joint gap once it lies";
+}
+
+INSTANTIATE_TEST_SUITE_P(Blows, Thrown,
+                         ::testing::Values(Blow{"fallsOver", Head, {0, 0, 2}},
+                                           Blow{"blownOffItsFeet", Hips, {0, 40, 120}},
+                                           Blow{"headSpun", Head, {60, 0, 40}}, Blow{"legSwept", Shin, {0, 10, -60}}));
+
 struct Pace {
     float timeScale;
     int frames;

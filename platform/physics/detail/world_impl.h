@@ -153,6 +153,21 @@ struct IgnoreKeyHash {
     }
 };
 
+// What the game asks of Bullet, set on the game's world and on the benchmarks' bare copies of
+// it alike.
+// - The solver stops iterating once a sweep over all rows changes the velocities by less than
+//   kSolverResidual (the sum of the squared changes, (m/s)^2: about 1 cm/s in all), so a world
+//   at rest or in steady motion costs a few sweeps instead of all ten, while ragdolls that are
+//   falling or being hit still get every one.
+// - The broadphase stretches a moving object's box ahead of it by kBroadphasePrediction of its
+//   half size, so that a bone walking with its enemy leaves its box (and is re-inserted and
+//   tested against the whole tree) a few times less often. Pairs are found a little earlier;
+//   what touches is still decided by the narrowphase.
+inline constexpr int kSolverIterations = 10;
+inline constexpr float kSolverResidual = 1e-4f;
+inline constexpr float kBroadphasePrediction = 0.25f;
+void configureBullet(btContactSolverInfo& solver, btDbvtBroadphase& broadphase);
+
 struct WorldImpl {
     explicit WorldImpl(PhysicsWorld& owner);
     ~WorldImpl();
