@@ -2,10 +2,10 @@
 
 #include "platform/core/log.h"
 #include "platform/render/detail/gl.h"
+#include "platform/render/detail/ui_gl.h"
 #include "platform/render/window.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
@@ -30,7 +30,8 @@ bool fileReadable(const std::string& path) {
 struct UiLayer::Impl {
     Window* window = nullptr;
     ImGuiContext* context = nullptr;
-    bool sdlBackend = false, glBackend = false;
+    bool sdlBackend = false;
+    detail::UiGl gl;
     bool inFrame = false;
     std::map<float, ImFont*> regular, bold;
     glm::vec2 size{0.0f};
@@ -43,7 +44,6 @@ UiLayer::~UiLayer() {
     if (!m.context) return;
     ImGui::SetCurrentContext(m.context);
     if (m.inFrame) ImGui::EndFrame();
-    if (m.glBackend) ImGui_ImplOpenGL3_Shutdown();
     if (m.sdlBackend) ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(m.context);
 }
@@ -106,11 +106,17 @@ std::unique_ptr<UiLayer> UiLayer::create(Window& window, const UiLayerDesc& desc
         return nullptr;
     }
     m.sdlBackend = true;
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        error = "cannot start the UI drawing layer on this OpenGL context";
+    if (!m.gl.init(error)) {
+        error = "cannot start the UI drawing layer on this OpenGL context: " + error;
         return nullptr;
     }
-    m.glBackend = true;
+    io.BackendRendererName = "puffshot";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(m.gl.uploadAtlas(pixels, width, height))));
+    io.Fonts->ClearTexData();  // the glyphs stay; the pixels are on the GPU now
     return ui;
 }
 
@@ -118,7 +124,6 @@ void UiLayer::beginUiFrame() {
     Impl& m = *impl_;
     ImGui::SetCurrentContext(m.context);
     if (m.inFrame) ImGui::EndFrame();
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // Draw in framebuffer pixels so widget maths never meets a HiDPI scale.
     ImGuiIO& io = ImGui::GetIO();
@@ -143,8 +148,7 @@ void UiLayer::endUiFrame() {
     m.inFrame = false;
     const glm::ivec2 px = m.window->drawableSize();
     if (px.x <= 0 || px.y <= 0) return;
-    glViewport(0, 0, px.x, px.y);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    m.gl.render(*ImGui::GetDrawData(), px.x, px.y);
 }
 
 glm::vec2 UiLayer::screenSize() const {

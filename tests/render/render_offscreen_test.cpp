@@ -237,6 +237,40 @@ TEST_F(RenderOffscreen, UiDrawsOverTheSceneAndScreenshotIsUpright) {
     EXPECT_NE(err.find("/nonexistent-dir/shot.png"), std::string::npos);
 }
 
+// The font atlas carries mipmap levels it never fills (they give it the sprites' texture
+// state); text drawn well under the atlas's size must still come from the full-size glyphs,
+// as dark as a larger size, and sprites beside it keep their own filtering.
+TEST_F(RenderOffscreen, SmallTextReadsTheFullSizeAtlasBesideMipmappedSprites) {
+    std::string err;
+    UiLayerDesc desc;
+    desc.fontSizes = {48.0f};
+    desc.bold = false;
+    auto ui = UiLayer::create(*window_, desc, err);
+    ASSERT_NE(ui, nullptr) << err;
+    std::string unused;
+    std::vector<uint8_t> black(64 * 64 * 4, 0);
+    for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
+    const TextureRef sprite = Texture::fromPixels(64, 64, std::move(black), unused);
+    // Darkest pixel of "8" at `size` drawn from the 48 px atlas, black on white.
+    const auto darkest = [&](float size) {
+        RenderFrame f = baseFrame();
+        renderer_->render(f, window_->drawableSize());
+        ui->beginUiFrame();
+        ui->drawList()->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), UiLayer::packColor({1, 1, 1, 1}));
+        ui->drawList()->AddImage(sprite->imTextureId(), ImVec2(60, 140), ImVec2(76, 156));
+        ui->drawText({10, 10}, "8", size, {0, 0, 0, 1});
+        ui->endUiFrame();
+        capture();
+        int low = 255;
+        for (int y = 10; y < 10 + static_cast<int>(size); ++y)
+            for (int x = 10; x < 10 + static_cast<int>(size); ++x) low = std::min(low, at(x, y).r);
+        return low;
+    };
+    EXPECT_LT(darkest(48.0f), 40);
+    EXPECT_LT(darkest(12.0f), 120) << "a quarter of the atlas size, still drawn from its glyphs";
+    EXPECT_LT(at(68, 148).r, 8) << "the sprite is black (its alpha 255), drawn over the white";
+}
+
 // Meshes and textures made for one window draw again in the next one instead of using the
 // dead names of the first context.
 TEST(WindowCreate, ResourcesOutliveTheirWindowAndReuploadInTheNext) {
