@@ -64,6 +64,8 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowLoopOptions& options, s
         desc.fullscreen = remembered && remembered->fullscreen;
         desc.place = [remembered](const std::vector<glm::ivec4>& areas) { return placeWindow(areas, remembered); };
     }
+    // The UI's fonts are rasterised while the window and its GL context are made.
+    puff::UiLayer::prepareFonts(puff::RenderSystemDesc{}.ui);
     auto window = puff::Window::create(desc, error);
     if (!window) {
         error += "; run with --headless to play without a window";

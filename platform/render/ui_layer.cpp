@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
+#include <future>
 #include <map>
 
 namespace puff {
@@ -25,11 +26,82 @@ bool fileReadable(const std::string& path) {
     return true;
 }
 
+// The faces at every size rasterised into one atlas, and its pixels.
+struct Fonts {
+    ImFontAtlas* atlas = nullptr;  // owned until deleted by the layer that uses it
+    std::map<float, ImFont*> regular, bold;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    std::string error;
+};
+
+// Touches no ImGui context, so it may run on a thread of its own.
+Fonts buildFonts(const UiLayerDesc& desc, bool haveBold) {
+    Fonts f;
+    f.atlas = IM_NEW(ImFontAtlas)();
+    std::vector<float> sizes = desc.fontSizes;
+    if (sizes.empty()) sizes.push_back(24.0f);
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    const auto addFont = [&](const std::string& path, float px) -> ImFont* {
+        ImFontConfig cfg;
+        // Big atlases are mostly drawn scaled; horizontal oversampling only pays at small sizes.
+        cfg.OversampleH = px < 40.0f ? 2 : 1;
+        cfg.OversampleV = 1;
+        return f.atlas->AddFontFromFileTTF(path.c_str(), std::max(px, 6.0f), &cfg);
+    };
+    for (float px : sizes) {
+        ImFont* regular = addFont(desc.regularFont, px);
+        if (!regular) {
+            f.error = desc.regularFont + ": cannot read the font";
+            return f;
+        }
+        f.regular[px] = regular;
+        if (haveBold) {
+            ImFont* bold = addFont(desc.boldFont, px);
+            if (!bold) {
+                f.error = desc.boldFont + ": cannot read the font";
+                return f;
+            }
+            f.bold[px] = bold;
+        }
+    }
+    if (f.bold.empty()) f.bold = f.regular;
+    f.atlas->GetTexDataAsRGBA32(&f.pixels, &f.width, &f.height);
+    return f;
+}
+
+bool haveBoldFace(const UiLayerDesc& desc) {
+    return desc.bold && !desc.fontSizes.empty() && fileReadable(desc.boldFont);
+}
+
+// Fonts being built ahead of the layer (see UiLayer::prepareFonts).
+struct Prepared {
+    UiLayerDesc desc;
+    std::future<Fonts> fonts;
+    Prepared() = default;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared() {
+        if (fonts.valid()) IM_DELETE(fonts.get().atlas);
+    }
+};
+
+std::unique_ptr<Prepared>& prepared() {
+    static std::unique_ptr<Prepared> p;
+    return p;
+}
+
+bool sameFonts(const UiLayerDesc& a, const UiLayerDesc& b) {
+    return a.fontSizes == b.fontSizes && a.bold == b.bold && a.regularFont == b.regularFont && a.boldFont == b.boldFont;
+}
+
 }  // namespace
 
 struct UiLayer::Impl {
     Window* window = nullptr;
     ImGuiContext* context = nullptr;
+    ImFontAtlas* atlas = nullptr;
     bool sdlBackend = false;
     detail::UiGl gl;
     bool inFrame = false;
@@ -41,14 +113,28 @@ UiLayer::UiLayer() : impl_(std::make_unique<Impl>()) {}
 
 UiLayer::~UiLayer() {
     Impl& m = *impl_;
-    if (!m.context) return;
-    ImGui::SetCurrentContext(m.context);
-    if (m.inFrame) ImGui::EndFrame();
-    if (m.sdlBackend) ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext(m.context);
+    if (m.context) {
+        ImGui::SetCurrentContext(m.context);
+        if (m.inFrame) ImGui::EndFrame();
+        if (m.sdlBackend) ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext(m.context);
+    }
+    if (m.atlas) {
+        m.atlas->Locked = false;
+        IM_DELETE(m.atlas);
+    }
+}
+
+void UiLayer::prepareFonts(const UiLayerDesc& desc) {
+    if (!fileReadable(desc.regularFont)) return;  // create() tells
+    auto p = std::make_unique<Prepared>();
+    p->desc = desc;
+    p->fonts = std::async(std::launch::async, buildFonts, desc, haveBoldFace(desc));
+    prepared() = std::move(p);
 }
 
 std::unique_ptr<UiLayer> UiLayer::create(Window& window, const UiLayerDesc& desc, std::string& error) {
+    const std::unique_ptr<Prepared> ahead = std::move(prepared());
     if (ImGui::GetCurrentContext()) {
         error = "a UI layer already exists";
         return nullptr;
@@ -58,47 +144,26 @@ std::unique_ptr<UiLayer> UiLayer::create(Window& window, const UiLayerDesc& desc
         return nullptr;
     }
     const bool wantBold = desc.bold && !desc.fontSizes.empty();
-    const bool haveBold = wantBold && fileReadable(desc.boldFont);
+    const bool haveBold = haveBoldFace(desc);
     if (wantBold && !haveBold) log::warn(desc.boldFont + ": bold font missing, using the regular face");
 
+    Fonts fonts = ahead && sameFonts(ahead->desc, desc) ? ahead->fonts.get() : buildFonts(desc, haveBold);
     std::unique_ptr<UiLayer> ui(new UiLayer());
     Impl& m = *ui->impl_;
+    m.atlas = fonts.atlas;
+    if (!fonts.error.empty()) {
+        error = fonts.error;
+        return nullptr;
+    }
     m.window = &window;
+    m.regular = std::move(fonts.regular);
+    m.bold = std::move(fonts.bold);
     IMGUI_CHECKVERSION();
-    m.context = ImGui::CreateContext();
+    m.context = ImGui::CreateContext(m.atlas);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-
-    std::vector<float> sizes = desc.fontSizes;
-    if (sizes.empty()) sizes.push_back(24.0f);
-    std::sort(sizes.begin(), sizes.end());
-    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
-    const auto addFont = [&](const std::string& path, float px) -> ImFont* {
-        ImFontConfig cfg;
-        // Big atlases are mostly drawn scaled; horizontal oversampling only pays at small sizes.
-        cfg.OversampleH = px < 40.0f ? 2 : 1;
-        cfg.OversampleV = 1;
-        return io.Fonts->AddFontFromFileTTF(path.c_str(), std::max(px, 6.0f), &cfg);
-    };
-    for (float px : sizes) {
-        ImFont* f = addFont(desc.regularFont, px);
-        if (!f) {
-            error = desc.regularFont + ": cannot read the font";
-            return nullptr;
-        }
-        m.regular[px] = f;
-        if (haveBold) {
-            ImFont* b = addFont(desc.boldFont, px);
-            if (!b) {
-                error = desc.boldFont + ": cannot read the font";
-                return nullptr;
-            }
-            m.bold[px] = b;
-        }
-    }
-    if (m.bold.empty()) m.bold = m.regular;
 
     auto* sdlWin = static_cast<SDL_Window*>(window.sdlWindow());
     if (!ImGui_ImplSDL2_InitForOpenGL(sdlWin, window.glContext())) {
@@ -112,10 +177,8 @@ std::unique_ptr<UiLayer> UiLayer::create(Window& window, const UiLayerDesc& desc
     }
     io.BackendRendererName = "puffshot";
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(m.gl.uploadAtlas(pixels, width, height))));
+    const uint32_t atlas = m.gl.uploadAtlas(fonts.pixels, fonts.width, fonts.height);
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlas)));
     io.Fonts->ClearTexData();  // the glyphs stay; the pixels are on the GPU now
     return ui;
 }

@@ -271,6 +271,35 @@ TEST_F(RenderOffscreen, SmallTextReadsTheFullSizeAtlasBesideMipmappedSprites) {
     EXPECT_LT(at(68, 148).r, 8) << "the sprite is black (its alpha 255), drawn over the white";
 }
 
+// Fonts rasterised ahead (while the window opens) are taken by the next layer with the same
+// fonts; a layer that wants others builds its own, and a missing face is still told.
+TEST_F(RenderOffscreen, FontsPreparedAheadAreTakenOnlyByALayerWithTheSameFonts) {
+    UiLayerDesc ahead;
+    ahead.fontSizes = {30.0f};
+    ahead.bold = false;
+    UiLayerDesc other = ahead;
+    other.fontSizes = {48.0f};
+    const struct {
+        const char* what;
+        const UiLayerDesc* prepared;  // null: none
+        const UiLayerDesc& wanted;
+    } cases[] = {{"the same fonts", &ahead, ahead}, {"other sizes", &ahead, other}, {"none prepared", nullptr, other}};
+    for (const auto& c : cases) {
+        if (c.prepared) UiLayer::prepareFonts(*c.prepared);
+        std::string err;
+        auto ui = UiLayer::create(*window_, c.wanted, err);
+        ASSERT_NE(ui, nullptr) << c.what << ": " << err;
+        EXPECT_EQ(ui->font(1.0f)->FontSize, c.wanted.fontSizes[0]) << c.what;
+        EXPECT_GT(ui->measureText("88", c.wanted.fontSizes[0]).x, c.wanted.fontSizes[0] * 0.8f) << c.what;
+    }
+    UiLayerDesc missing = ahead;
+    missing.regularFont = "/nonexistent/Font.ttf";
+    UiLayer::prepareFonts(missing);
+    std::string err;
+    EXPECT_EQ(UiLayer::create(*window_, missing, err), nullptr);
+    EXPECT_NE(err.find("/nonexistent/Font.ttf"), std::string::npos) << err;
+}
+
 // Meshes and textures made for one window draw again in the next one instead of using the
 // dead names of the first context.
 TEST(WindowCreate, ResourcesOutliveTheirWindowAndReuploadInTheNext) {
