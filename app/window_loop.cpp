@@ -71,6 +71,8 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowLoopOptions& options, s
         error += "; run with --headless to play without a window";
         return nullptr;
     }
+    // The UI's shader compiles on another thread while the progress and the scene load.
+    puff::UiLayer::warmUp(*window);
     // A phone game that is being watched, not typed into: keep the screen awake.
     SDL_DisableScreenSaver();
     std::unique_ptr<WindowLoop> loop(new WindowLoop());

@@ -90,6 +90,7 @@ std::unique_ptr<RenderSystem> RenderSystem::create(Engine& engine, Window& windo
         error = "a render system already exists";
         return nullptr;
     }
+    window.takeContextBack();  // lent while the game loaded (UiLayer::warmUp)
     auto renderer = SceneRenderer::create(error);
     if (!renderer) return nullptr;
     auto ui = UiLayer::create(window, desc.ui, error);

@@ -165,4 +165,29 @@ void UiGl::render(const ImDrawData& data, int width, int height) {
     glDisable(GL_BLEND);
 }
 
+void UiGl::warm(uint32_t texture, int width, int height) {
+    ImDrawList list(nullptr);
+    const ImU32 white = 0xffffffffu;
+    list.VtxBuffer.push_back(ImDrawVert{ImVec2(0, 0), ImVec2(0, 0), white});
+    list.VtxBuffer.push_back(ImDrawVert{ImVec2(2, 0), ImVec2(1, 0), white});
+    list.VtxBuffer.push_back(ImDrawVert{ImVec2(0, 2), ImVec2(0, 1), white});
+    for (ImDrawIdx i = 0; i < 3; ++i) list.IdxBuffer.push_back(i);
+    ImDrawCmd cmd;
+    cmd.ClipRect = ImVec4(0, 0, static_cast<float>(width), static_cast<float>(height));
+    cmd.TextureId = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
+    cmd.ElemCount = 3;
+    list.CmdBuffer.push_back(cmd);
+    ImDrawList* lists[1] = {&list};
+    ImDrawData data;
+    data.Valid = true;
+    data.CmdLists = lists;
+    data.CmdListsCount = 1;
+    data.TotalIdxCount = 3;
+    data.TotalVtxCount = 3;
+    data.DisplayPos = ImVec2(0, 0);
+    data.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    data.FramebufferScale = ImVec2(1, 1);
+    render(data, width, height);
+}
+
 }  // namespace puff::detail

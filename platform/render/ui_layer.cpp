@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/render/detail/gl.h"
 #include "platform/render/detail/ui_gl.h"
+#include "platform/render/texture.h"
 #include "platform/render/window.h"
 
 #include <SDL.h>
@@ -96,6 +97,18 @@ bool sameFonts(const UiLayerDesc& a, const UiLayerDesc& b) {
     return a.fontSizes == b.fontSizes && a.bold == b.bold && a.regularFont == b.regularFont && a.boldFont == b.boldFont;
 }
 
+// The UI's program, built and drawn once on a thread the window lent its context to.
+struct Warmed {
+    const Window* window = nullptr;
+    std::unique_ptr<detail::UiGl> gl = std::make_unique<detail::UiGl>();
+    std::string error;
+};
+
+std::unique_ptr<Warmed>& warmed() {
+    static std::unique_ptr<Warmed> w;
+    return w;
+}
+
 }  // namespace
 
 struct UiLayer::Impl {
@@ -103,7 +116,7 @@ struct UiLayer::Impl {
     ImGuiContext* context = nullptr;
     ImFontAtlas* atlas = nullptr;
     bool sdlBackend = false;
-    detail::UiGl gl;
+    std::unique_ptr<detail::UiGl> gl;
     bool inFrame = false;
     std::map<float, ImFont*> regular, bold;
     glm::vec2 size{0.0f};
@@ -133,7 +146,24 @@ void UiLayer::prepareFonts(const UiLayerDesc& desc) {
     prepared() = std::move(p);
 }
 
+void UiLayer::warmUp(Window& window) {
+    auto w = std::make_unique<Warmed>();
+    w->window = &window;
+    Warmed* in = w.get();
+    const glm::ivec2 px = window.drawableSize();
+    window.lendContext([in, px] {
+        if (!in->gl->init(in->error)) return;
+        // A picture in the sprites' texture state (filtered, repeated, mipmapped: the defaults).
+        std::string unused;
+        const TextureRef sprite = Texture::fromPixels(2, 2, std::vector<uint8_t>(16, 255), unused);
+        in->gl->warm(sprite->glName(), px.x, px.y);
+    });
+    warmed() = std::move(w);
+}
+
 std::unique_ptr<UiLayer> UiLayer::create(Window& window, const UiLayerDesc& desc, std::string& error) {
+    window.takeContextBack();
+    const std::unique_ptr<Warmed> warm = std::move(warmed());
     const std::unique_ptr<Prepared> ahead = std::move(prepared());
     if (ImGui::GetCurrentContext()) {
         error = "a UI layer already exists";
@@ -171,13 +201,18 @@ std::unique_ptr<UiLayer> UiLayer::create(Window& window, const UiLayerDesc& desc
         return nullptr;
     }
     m.sdlBackend = true;
-    if (!m.gl.init(error)) {
-        error = "cannot start the UI drawing layer on this OpenGL context: " + error;
-        return nullptr;
+    if (warm && warm->window == &window && warm->error.empty()) {
+        m.gl = std::move(warm->gl);
+    } else {
+        m.gl = std::make_unique<detail::UiGl>();
+        if (!m.gl->init(error)) {
+            error = "cannot start the UI drawing layer on this OpenGL context: " + error;
+            return nullptr;
+        }
     }
     io.BackendRendererName = "puffshot";
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    const uint32_t atlas = m.gl.uploadAtlas(fonts.pixels, fonts.width, fonts.height);
+    const uint32_t atlas = m.gl->uploadAtlas(fonts.pixels, fonts.width, fonts.height);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlas)));
     io.Fonts->ClearTexData();  // the glyphs stay; the pixels are on the GPU now
     return ui;
@@ -211,7 +246,7 @@ void UiLayer::endUiFrame() {
     m.inFrame = false;
     const glm::ivec2 px = m.window->drawableSize();
     if (px.x <= 0 || px.y <= 0) return;
-    m.gl.render(*ImGui::GetDrawData(), px.x, px.y);
+    m.gl->render(*ImGui::GetDrawData(), px.x, px.y);
 }
 
 glm::vec2 UiLayer::screenSize() const {

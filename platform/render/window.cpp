@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 namespace puff {
 
@@ -50,11 +51,13 @@ struct Window::Impl {
     // Fences of the frames handed to the driver and not yet known to be drawn.
     GLsync inFlight[2] = {nullptr, nullptr};
     int next = 0;
+    std::thread loan;  // a thread the context is lent to
 };
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
+    takeContextBack();
     if (impl_->context) {
         SDL_GL_MakeCurrent(impl_->window, impl_->context);
         for (GLsync& f : impl_->inFlight)
@@ -214,7 +217,27 @@ bool Window::waitEvents(int timeoutMs, const std::function<void(const SDL_Event&
 
 bool Window::closeRequested() const { return impl_->closeRequested; }
 
+void Window::lendContext(std::function<void()> work) {
+    takeContextBack();
+    SDL_GL_MakeCurrent(impl_->window, nullptr);
+    gl::setContextThread({});
+    impl_->loan = std::thread([window = impl_->window, context = impl_->context, work = std::move(work)] {
+        SDL_GL_MakeCurrent(window, context);
+        gl::setContextThread(std::this_thread::get_id());
+        work();
+        SDL_GL_MakeCurrent(window, nullptr);
+    });
+}
+
+void Window::takeContextBack() const {
+    if (!impl_->loan.joinable()) return;
+    impl_->loan.join();
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    gl::setContextThread(std::this_thread::get_id());
+}
+
 void Window::swap() {
+    takeContextBack();
     SDL_GL_SwapWindow(impl_->window);
     // At most two frames in flight: without vsync (the offscreen driver, screenshot runs)
     // nothing else makes the CPU wait, and queued frames pile up in the driver's memory.
@@ -228,6 +251,7 @@ void Window::swap() {
 }
 
 bool Window::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    takeContextBack();
     const glm::ivec2 size = drawableSize();
     width = size.x;
     height = size.y;

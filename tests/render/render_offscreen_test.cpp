@@ -1,4 +1,5 @@
 // Draws small known scenes into a hidden offscreen window and checks pixels.
+#include "platform/render/detail/gl.h"
 #include "platform/render/global_shader.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/particle_system.h"
@@ -12,6 +13,7 @@
 #include <stb_image.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 
@@ -298,6 +300,35 @@ TEST_F(RenderOffscreen, FontsPreparedAheadAreTakenOnlyByALayerWithTheSameFonts) 
     std::string err;
     EXPECT_EQ(UiLayer::create(*window_, missing, err), nullptr);
     EXPECT_NE(err.find("/nonexistent/Font.ttf"), std::string::npos) << err;
+}
+
+// The context lent to another thread is that thread's until taken back: GL work here is
+// skipped meanwhile (the generation reads 0), and the UI warmed on the lent context draws
+// once the layer takes it.
+TEST_F(RenderOffscreen, ALentContextIsTheBorrowersUntilTakenBack) {
+    const uint64_t generation = gl::contextGeneration();
+    ASSERT_NE(generation, 0u);
+    std::atomic<uint64_t> seen{0};
+    window_->lendContext([&] { seen = gl::contextGeneration(); });
+    EXPECT_EQ(gl::contextGeneration(), 0u) << "not this thread's while lent";
+    window_->takeContextBack();
+    EXPECT_EQ(seen, generation) << "the borrower's";
+    EXPECT_EQ(gl::contextGeneration(), generation);
+    window_->takeContextBack();  // without a loan: nothing
+
+    UiLayer::warmUp(*window_);
+    std::string err;
+    UiLayerDesc desc;
+    desc.fontSizes = {24.0f};
+    auto ui = UiLayer::create(*window_, desc, err);
+    ASSERT_NE(ui, nullptr) << err;
+    renderer_->render(baseFrame(), window_->drawableSize());
+    ui->beginUiFrame();
+    ui->drawList()->AddRectFilled(ImVec2(0, 40), ImVec2(W, 60), UiLayer::packColor({1, 0, 0, 1}));
+    ui->endUiFrame();
+    capture();
+    expectNear(at(W / 2, 50), {1, 0, 0});
+    EXPECT_LT(at(0, 0).r, 200) << "the white warming triangle in the corner is gone under the sky";
 }
 
 // Meshes and textures made for one window draw again in the next one instead of using the

@@ -31,6 +31,10 @@ public:
     // Draws `data` over what is in the default framebuffer of `width` x `height` pixels:
     // alpha blended, clipped by each command's rectangle, no depth test.
     void render(const ImDrawData& data, int width, int height);
+    // Draws one small triangle into the corner of the default framebuffer with `texture`, as
+    // render() would: the driver compiles the shader for that texture state now (the next
+    // frame's clear removes the triangle).
+    void warm(uint32_t texture, int width, int height);
 
 private:
     GlProgram program_;
