@@ -109,9 +109,14 @@ void UiGl::render(const ImDrawData& data, int width, int height) {
 
     const float l = data.DisplayPos.x, r = data.DisplayPos.x + data.DisplaySize.x;
     const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
-    const float projection[16] = {2.0f / (r - l), 0.0f, 0.0f, 0.0f,  0.0f, 2.0f / (t - b),    0.0f,
-                                  0.0f,           0.0f, 0.0f, -1.0f, 0.0f, (r + l) / (l - r), (t + b) / (b - t),
-                                  0.0f,           1.0f};
+    // clang-format off
+    const float projection[16] = {
+        2.0f / (r - l),    0.0f,              0.0f,  0.0f,
+        0.0f,              2.0f / (t - b),    0.0f,  0.0f,
+        0.0f,              0.0f,              -1.0f, 0.0f,
+        (r + l) / (l - r), (t + b) / (b - t), 0.0f,  1.0f,
+    };
+    // clang-format on
     program_.use();
     glUniform1i(texture_, 0);
     glUniformMatrix4fv(projection_, 1, GL_FALSE, projection);
