@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <thread>
 
 #include "platform/core/log.h"
 
@@ -167,8 +166,10 @@ void adopt(Opened&& o) {
               (s.muted ? " (muted)" : ""));
 }
 
+// An SDL thread, which frees at its end what SDL keeps per thread (its error message).
 struct Background {
-    std::thread thread;
+    SDL_Thread* thread = nullptr;
+    std::string assetRoot;
     std::atomic<bool> done{false};
     bool ok = false;
     Opened opened;
@@ -184,7 +185,7 @@ Background*& background() {
 void dropBackground() {
     Background*& b = background();
     if (!b) return;
-    b->thread.join();
+    SDL_WaitThread(b->thread, nullptr);
     if (b->ok) release(b->opened);
     delete b;
     b = nullptr;
@@ -204,18 +205,23 @@ bool Audio::open(const std::string& assetRoot, std::string& error) {
 void Audio::openInBackground(const std::string& assetRoot) {
     if (state().open || background()) return;
     auto* b = new Background();
+    b->assetRoot = assetRoot;
     background() = b;
-    b->thread = std::thread([b, assetRoot] {
-        b->ok = openDevice(assetRoot, b->opened, b->error);
-        b->done = true;
-    });
+    const auto run = [](void* data) {
+        auto* in = static_cast<Background*>(data);
+        in->ok = openDevice(in->assetRoot, in->opened, in->error);
+        in->done = true;
+        return 0;
+    };
+    b->thread = SDL_CreateThread(run, "puffshot-sound", b);
+    if (!b->thread) run(b);  // no thread: opened here, put in use at the next frame
 }
 
 Audio::Opening Audio::finishOpening(std::string& error) {
     Background*& b = background();
     if (!b) return Opening::None;
     if (!b->done) return Opening::Pending;
-    b->thread.join();
+    SDL_WaitThread(b->thread, nullptr);
     const bool ok = b->ok;
     if (ok) {
         adopt(std::move(b->opened));

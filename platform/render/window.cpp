@@ -51,7 +51,9 @@ struct Window::Impl {
     // Fences of the frames handed to the driver and not yet known to be drawn.
     GLsync inFlight[2] = {nullptr, nullptr};
     int next = 0;
-    std::thread loan;  // a thread the context is lent to
+    // The thread the context is lent to: an SDL thread, which frees at its end what SDL keeps
+    // per thread (the current context).
+    SDL_Thread* loan = nullptr;
 };
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
@@ -217,21 +219,42 @@ bool Window::waitEvents(int timeoutMs, const std::function<void(const SDL_Event&
 
 bool Window::closeRequested() const { return impl_->closeRequested; }
 
+namespace {
+
+struct Loan {
+    SDL_Window* window;
+    SDL_GLContext context;
+    std::function<void()> work;
+};
+
+int runLoan(void* data) {
+    std::unique_ptr<Loan> loan(static_cast<Loan*>(data));
+    SDL_GL_MakeCurrent(loan->window, loan->context);
+    gl::setContextThread(std::this_thread::get_id());
+    loan->work();
+    SDL_GL_MakeCurrent(loan->window, nullptr);
+    return 0;
+}
+
+}  // namespace
+
 void Window::lendContext(std::function<void()> work) {
     takeContextBack();
     SDL_GL_MakeCurrent(impl_->window, nullptr);
     gl::setContextThread({});
-    impl_->loan = std::thread([window = impl_->window, context = impl_->context, work = std::move(work)] {
-        SDL_GL_MakeCurrent(window, context);
+    auto* loan = new Loan{impl_->window, impl_->context, std::move(work)};
+    impl_->loan = SDL_CreateThread(runLoan, "puffshot-gl-loan", loan);
+    if (!impl_->loan) {  // no thread: the work is done here
+        runLoan(loan);
+        SDL_GL_MakeCurrent(impl_->window, impl_->context);
         gl::setContextThread(std::this_thread::get_id());
-        work();
-        SDL_GL_MakeCurrent(window, nullptr);
-    });
+    }
 }
 
 void Window::takeContextBack() const {
-    if (!impl_->loan.joinable()) return;
-    impl_->loan.join();
+    if (!impl_->loan) return;
+    SDL_WaitThread(impl_->loan, nullptr);
+    impl_->loan = nullptr;
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
     gl::setContextThread(std::this_thread::get_id());
 }
