@@ -191,7 +191,7 @@ struct Autoplay::Impl {
     static std::vector<Enemy*> liveEnemies(MovingArena& arena) {
         std::vector<Enemy*> out;
         for (auto& o : arena.Objectives)
-            if (auto* e = dynamic_cast<Enemy*>(o.get()); e && e->IsAlive()) out.push_back(e);
+            if (auto* e = puff::componentAs<Enemy>(o.get()); e && e->IsAlive()) out.push_back(e);
         return out;
     }
 
@@ -301,7 +301,7 @@ struct Autoplay::Impl {
 
     puff::Button* continueButton(puff::SceneObject& root) {
         auto buttons = usableButtons(root);
-        if (puff::Button* b = results.multiplierChoice(buttons, GamePrefs::GetCurrentLevel()))
+        if (puff::Button* b = results.multiplierChoice(buttons, &GamePrefs::GetCurrentLevel))
             return count(stats.multiplierPresses, b);
         for (auto* b : buttons)
             if (auto* r = b->object().get<RestartButton>(); r && !r->IsLose) return count(stats.continuePresses, b);
@@ -439,11 +439,10 @@ struct Autoplay::Impl {
 
     // Whether the syringe, thrown from the hand through `aim` and beyond, keeps clear of every
     // character who must not be hit.
-    bool clearOfHostages(const Vec3& from, const Vec3& aim) const {
-        puff::Scene* scene = &engine.scene();
+    bool clearOfHostages(const Vec3& from, const Vec3& aim) {
         const Vec3 dir = puff::safeNormalize(aim - from);
         if (dir == Vec3(0)) return true;
-        for (SaveMeDamage* h : scene->findAll<SaveMeDamage>()) {
+        for (SaveMeDamage* h : props.hostages(engine.scene())) {
             if (!h->isAlive()) continue;
             std::vector<puff::Collider*> colliders;
             h->object().getAllInChildren(colliders, false);
@@ -460,10 +459,10 @@ struct Autoplay::Impl {
     // Whether a character who must not be hit stands beyond `aim`, seen from the hand, near
     // enough for a syringe that glances off there and flies on to reach it: within reach and
     // inside a widening cone round the line of the throw.
-    bool hostageBeyond(const Vec3& from, const Vec3& aim) const {
+    bool hostageBeyond(const Vec3& from, const Vec3& aim) {
         const Vec3 dir = puff::safeNormalize(aim - from);
         if (dir == Vec3(0)) return false;
-        for (SaveMeDamage* h : engine.scene().findAll<SaveMeDamage>()) {
+        for (SaveMeDamage* h : props.hostages(engine.scene())) {
             if (!h->isAlive()) continue;
             const Vec3 v = h->transform().position() - aim;
             const float along = glm::dot(v, dir);
@@ -509,7 +508,7 @@ struct Autoplay::Impl {
         };
         std::vector<Target> targets;
         for (auto& o : arena.Objectives) {
-            auto* e = dynamic_cast<Enemy*>(o.get());
+            auto* e = puff::componentAs<Enemy>(o.get());
             if (!e || !e->IsAlive()) continue;
             Target t{e,
                      std::max(glm::distance(e->transform().position(), me) - e->ShootDistance, 0.0f) /

@@ -34,15 +34,13 @@ puff::Scene* scene() {
     return e ? &e->scene() : nullptr;
 }
 
-bool hostageInReach(const Vec3& at, float radius) {
-    if (puff::Scene* s = scene())
-        for (SaveMeDamage* h : s->findAll<SaveMeDamage>())
-            if (h->isAlive() && glm::distance(h->transform().position(), at) < radius + kHostageBlastMargin)
-                return true;
+}  // namespace
+
+bool PropsBot::hostageInReach(puff::Scene& s, const Vec3& at, float radius) {
+    for (SaveMeDamage* h : hostages(s))
+        if (h->isAlive() && glm::distance(h->transform().position(), at) < radius + kHostageBlastMargin) return true;
     return false;
 }
-
-}  // namespace
 
 bool PropsBot::recentlyThrownAt(const puff::Behaviour* prop, double now) const {
     return std::any_of(recent_.begin(), recent_.end(),
@@ -93,11 +91,11 @@ bool PropsBot::blastShot(const std::vector<Foe>& foes, const Vec3& player, float
         int saved;
     };
     std::vector<Option> options;
-    for (TNT* tnt : s->findAll<TNT>()) {
+    for (TNT* tnt : charges_.in(*s)) {
         if (!tnt->object().activeInHierarchy() || tnt->Exploded || tnt->CurentHealth <= 0) continue;
         const Vec3 at = tnt->transform().position();
         if (glm::distance(at, player) > kPropReach || recentlyThrownAt(tnt, now)) continue;
-        if (hostageInReach(at, tnt->Radius)) continue;
+        if (hostageInReach(*s, at, tnt->Radius)) continue;
         // The syringes the blast saves: those the enemies in reach would take, less the charge's.
         int saved = -static_cast<int>(std::ceil(tnt->CurentHealth / std::max(damage, 1.0f)));
         for (const Foe& f : foes)
@@ -116,12 +114,12 @@ bool PropsBot::idleShot(const Vec3& player, puff::Camera& cam, const Aimable& ai
     if (!s) return false;
     const double now = puff::Time::realtime();
     std::vector<puff::Behaviour*> props;
-    for (DestructableUmflabile* b : s->findAll<DestructableUmflabile>())
+    for (DestructableUmflabile* b : balloons_.in(*s))
         if (!b->Exploded && b->CurentHealth > 0) props.push_back(b);
-    for (Armor* a : s->findAll<Armor>())
+    for (Armor* a : shields_.in(*s))
         if (a->DestroyOnShoot) props.push_back(a);
-    for (TNT* t : s->findAll<TNT>())
-        if (!t->Exploded && t->CurentHealth > 0 && !hostageInReach(t->transform().position(), t->Radius))
+    for (TNT* t : charges_.in(*s))
+        if (!t->Exploded && t->CurentHealth > 0 && !hostageInReach(*s, t->transform().position(), t->Radius))
             props.push_back(t);
     // The nearest first.
     std::stable_sort(props.begin(), props.end(), [&](puff::Behaviour* a, puff::Behaviour* b) {

@@ -8,10 +8,15 @@
 #include <functional>
 #include <vector>
 
+#include "app/autoplay_find.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
+class Armor;
+class DestructableUmflabile;
 class Enemy;
+class SaveMeDamage;
+class TNT;
 
 namespace puff {
 class Camera;
@@ -40,16 +45,25 @@ public:
     bool idleShot(const puff::Vec3& player, puff::Camera& cam, const Aimable& aimable, Aim& out);
     // A syringe left the hand at `aim`.
     void thrown(const Aim& aim, double now);
+    // The characters who must not be hit, as scene.findAll<SaveMeDamage>() finds them (valid
+    // until the next call).
+    const std::vector<SaveMeDamage*>& hostages(puff::Scene& scene) { return hostages_.in(scene); }
 
 private:
     bool recentlyThrownAt(const puff::Behaviour* prop, double now) const;
     bool aimAt(puff::Behaviour& prop, puff::Camera& cam, const Aimable& aimable, Aim& out) const;
+    bool hostageInReach(puff::Scene& scene, const puff::Vec3& at, float radius);
 
     struct Recent {
         puff::Ref<puff::Behaviour> prop;
         double at;
     };
     std::vector<Recent> recent_;
+    // Looked for on every frame of a fight.
+    FoundInScene<TNT> charges_;
+    FoundInScene<Armor> shields_;
+    FoundInScene<DestructableUmflabile> balloons_;
+    FoundInScene<SaveMeDamage> hostages_;
 };
 
 }  // namespace puffapp

@@ -37,11 +37,12 @@ bool ResultsBot::holds() {
     return false;
 }
 
-puff::Button* ResultsBot::multiplierChoice(const std::vector<puff::Button*>& usable, int levelsWon) {
-    if (multiplierTried_ || levelsWon % 2 != 0) return nullptr;
+puff::Button* ResultsBot::multiplierChoice(const std::vector<puff::Button*>& usable, int (*levelsWon)()) {
+    if (multiplierTried_) return nullptr;
     for (puff::Button* b : usable)
         for (const puff::PersistentCall& c : b->onClick.persistent)
             if (c.call == "ClickedRewarded") {
+                if (levelsWon() % 2 != 0) return nullptr;
                 multiplierTried_ = true;
                 return b;
             }

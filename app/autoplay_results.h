@@ -20,9 +20,10 @@ public:
     // A win panel opened.
     void winPanelOpened() { multiplierTried_ = false; }
     // The multiplier's rewarded button among `usable`, to press now: once a panel, after the
-    // win of an even level (`levelsWon` counts the one just won). With no advertisement ready
-    // the press only stops the arrow, and "no thanks" comes next. Null otherwise.
-    puff::Button* multiplierChoice(const std::vector<puff::Button*>& usable, int levelsWon);
+    // win of an even level (`levelsWon` counts the one just won; asked only once the button is
+    // there, since reading it costs more than the rest). With no advertisement ready the press
+    // only stops the arrow, and "no thanks" comes next. Null otherwise.
+    puff::Button* multiplierChoice(const std::vector<puff::Button*>& usable, int (*levelsWon)());
 
 private:
     double rateUsSeenAt_ = -1;

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "game/enemies/Enemy.h"
 #include "game/props/PiggyCoinBonus.h"
 #include "game/route/Boat.h"
 #include "game/route/ChangeRoad.h"
@@ -43,7 +44,9 @@ std::vector<puff::Vec3> routeAims(MovingArena& arena) {
             if (boat->IsActiveToDamage && !boat->wasDamaged()) aims.push_back(middleOf(boat->object()));
         } else if (auto* piggy = dynamic_cast<PiggyCoinBonus*>(o)) {
             if (piggy->IsAlive() && !piggy->swelling()) aims.push_back(middleOf(piggy->object()));
-        } else if (o->IsAlive()) {
+        } else if (o->IsAlive() && !puff::componentAs<Enemy>(o)) {
+            // A finish target hangs below its objective; an enemy's tree (its ragdoll, its hit
+            // boxes, the syringes stuck in it) holds none, and walking it costs.
             std::vector<FinishDamagiable*> targets;
             o->object().getAllInChildren(targets, false);
             // Each syringe at another spot of the target: one stuck where the next would go
@@ -65,7 +68,7 @@ std::vector<puff::Vec3> routeAims(MovingArena& arena) {
 bool wantsFinishThrow(MovingArena& arena) {
     for (auto& ref : arena.Objectives) {
         IObjective* o = ref.get();
-        if (!o || !o->IsAlive()) continue;
+        if (!o || !o->IsAlive() || puff::componentAs<Enemy>(o)) continue;
         std::vector<FinishDamagiable*> targets;
         o->object().getAllInChildren(targets, false);
         for (FinishDamagiable* t : targets)

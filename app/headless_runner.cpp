@@ -49,8 +49,8 @@ void LevelWatch::finish(bool won, const std::string& note) {
 
 void LevelWatch::frameEnd() {
     GameManager* gm = GameManager::Instance.get();
-    if (gm != run_) {
-        run_ = gm;
+    if (static_cast<puff::Object*>(gm) != run_.get()) {
+        run_.reset(gm);
         wasSet_ = false;
         if (gm) {
             ++loadsSinceResult_;

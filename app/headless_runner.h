@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/handle.h"
 #include "platform/core/hook.h"
 
 namespace puff {
@@ -54,7 +55,9 @@ private:
 
     puff::Engine& engine_;
     puff::HookHandle hook_;
-    const void* run_ = nullptr;  // the run controller being watched (identity only)
+    // The run controller being watched, by handle: a reloaded scene's controller may be made
+    // where the last one was, and only the handle tells them apart.
+    puff::Ref<puff::Object> run_;
     int level_ = 0;
     double startedAt_ = 0;
     bool inPlay_ = false;

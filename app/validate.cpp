@@ -45,6 +45,8 @@ int runValidate(const std::vector<std::string>& paths, const std::string& execut
         }
     }
     std::sort(files.begin(), files.end());
+    // Each file is parsed once for the loader's checks, the templates it builds and the level rules.
+    puff::data::keepParsedFiles(true);
     int bad = 0;
     levelgen::LevelRuleChecker rules;  // reads each template once for all the files
     for (auto& f : files) {

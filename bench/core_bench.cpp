@@ -1,10 +1,11 @@
 // Engine core costs: an empty frame per behaviour (every behaviour with empty physics, frame
-// and late frame hooks, one physics tick a frame) and the instantiation of a 200-object
-// template with a few components per object.
+// and late frame hooks, one physics tick a frame), the instantiation of a 200-object
+// template with a few components per object, and a look-up by type on every frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "app/autoplay_find.h"
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "platform/core/scene_test_access.h"
@@ -127,6 +128,50 @@ void BM_InstantiateAndDestroy200(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_InstantiateAndDestroy200)->Unit(benchmark::kMicrosecond);
+
+// A look-up of one type on every frame of a scene of n objects, in which each frame one object
+// is made and one destroyed and a component of another type joins an object already there (as
+// a ragdoll's bodies or a kill's particles do): the whole scan (Scene::findAll, second argument
+// 0) against the bot's incremental finder (app/autoplay_find.h, 1). The changes cost the same
+// in both.
+class Wanted : public Component {
+    PUFF_TYPE(Wanted)
+public:
+    static void describe(Schema<Wanted>&) {}
+};
+PUFF_DEFINE(Wanted, Component)
+
+void BM_LookUpEveryFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool incremental = state.range(1) != 0;
+    Engine e;
+    Scene& s = e.scene();
+    for (int i = 0; i < n; ++i) {
+        SceneObject& o = s.createObject("o");
+        o.add<Marker>();
+        if (i % 100 == 0) o.add<Wanted>();
+    }
+    SceneObject& host = *s.objects()[static_cast<std::size_t>(n / 2)];
+    puffapp::FoundInScene<Wanted> found;
+    std::size_t seen = 0;
+    for (auto _ : state) {
+        SceneObject& made = s.createObject("made");
+        made.add<Marker>();
+        Marker& joined = host.add<Marker>();
+        seen += incremental ? found.in(s).size() : s.findAll<Wanted>().size();
+        s.destroy(made);
+        s.destroy(joined);
+        SceneTestAccess::flushDestroyed(s, Time::time());
+    }
+    benchmark::DoNotOptimize(seen);
+    if (incremental) state.counters["whole_searches"] = static_cast<double>(found.wholeSearches());
+}
+BENCHMARK(BM_LookUpEveryFrame)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

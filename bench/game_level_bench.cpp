@@ -203,6 +203,35 @@ BENCHMARK(BM_LevelLoad)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The game scene loaded again, as it is at the start of every level: the scene in play
+// unloaded, scenes/Game placed and activated. cold: nothing kept (the scene file and every
+// template it names read, parsed and built); kept: the scene built at the first load
+// instantiated again.
+void BM_GameSceneLoad(benchmark::State& state) {
+    const bool kept = state.range(0) == 1;
+    HeadlessGame g({.level = 1, .autoplay = false});
+    puff::Engine& engine = g.engine();
+    std::string err;
+    for (auto _ : state) {
+        if (!kept) puff::data::clearTemplateCache();
+        const auto t0 = Clock::now();
+        if (!engine.loadScene(0, &err)) {
+            state.SkipWithError(err.c_str());
+            return;
+        }
+        state.SetIterationTime(since(t0));
+        g.frame();
+    }
+    state.counters["objects"] = static_cast<double>(engine.scene().objects().size());
+}
+BENCHMARK(BM_GameSceneLoad)
+    ->ArgName("cold0_kept1")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Levels in a row with the bot, resident memory after each level's result. Run each in a
 // process of its own (--benchmark_filter=LevelsInARow/30/0): earlier benchmarks raise the
 // high-water mark. Arguments: how many levels, and the level to repeat (0: levels 1, 2, 3...

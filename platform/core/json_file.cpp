@@ -68,6 +68,32 @@ std::string shortReason(const char* what) {
     return s;
 }
 
+// The deepest nesting of arrays and objects in `text`, counting the brackets outside strings;
+// it stops counting once past `limit`. Exact for valid JSON; on anything else the parser,
+// which has the last word, fails.
+int nestingDepth(const std::string& text, int limit) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    int depth = 0, deepest = 0;
+    while (p < end) {
+        switch (*p++) {
+            case '"':
+                // To the closing quote, stepping over escapes.
+                while (p < end && *p != '"') p += *p == '\\' ? 2 : 1;
+                ++p;
+                break;
+            case '[':
+            case '{':
+                if (++depth > deepest && (deepest = depth) > limit) return deepest;
+                break;
+            case ']':
+            case '}': --depth; break;
+            default: break;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
 bool readDataFile(const std::string& file, std::string& out, std::string& error) {
@@ -122,6 +148,16 @@ bool readDataFile(const std::string& file, std::string& out, std::string& error)
 bool parseJsonText(const std::string& text, const std::string& label, nlohmann::json& out, std::string& error,
                    bool quoteText) {
     using json = nlohmann::json;
+    // Most files are well formed and shallow: parsed straight, without the tracker's callback
+    // on every value. Anything else is parsed again below, where the tracker says where it
+    // stopped, so the error is the same either way.
+    if (nestingDepth(text, kMaxJsonDepth) <= kMaxJsonDepth) {
+        try {
+            out = json::parse(text);
+            return true;
+        } catch (const json::exception&) {
+        }
+    }
     PathTracker where;
     const json::parser_callback_t track = [&where](int, json::parse_event_t ev, json& parsed) {
         using E = json::parse_event_t;

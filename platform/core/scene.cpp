@@ -16,7 +16,7 @@ namespace detail {
 long g_routinePass = 0;
 }
 
-Scene::Scene() : listVersion_(nextVersion()), componentsVersion_(nextVersion()) {}
+Scene::Scene() : listVersion_(nextVersion()), componentsVersion_(nextVersion()), attachedFrom_(componentsVersion_) {}
 
 Scene::~Scene() {
     unloading_ = true;
@@ -194,10 +194,29 @@ void Scene::changeActive(SceneObject& root, bool active) {
 
 void Scene::onComponentAttached(Component& c) {
     componentsVersion_ = nextVersion();
+    if (attached_.size() < kAttachedKept) {
+        attached_.push_back({componentsVersion_, Ref<Component>(&c)});
+    } else {
+        attachedFrom_ = attached_[attachedNext_].version;
+        attached_[attachedNext_] = {componentsVersion_, Ref<Component>(&c)};
+        attachedNext_ = (attachedNext_ + 1) % kAttachedKept;
+    }
     SceneObject& o = c.object();
     if (!o.activeInHierarchy() || o.destroying()) return;
     createStep(c);
     if (o.activeInHierarchy() && !o.destroying()) enableStep(c);
+}
+
+bool Scene::attachedSince(std::uint64_t version, std::vector<Component*>& out) const {
+    if (version < attachedFrom_) return false;
+    // The ring holds them oldest first from its next slot round: count back from the newest
+    // to the first one after `version`, then read them in order.
+    const std::size_t n = attached_.size();
+    std::size_t after = 0;
+    while (after < n && attached_[(attachedNext_ + n - 1 - after) % n].version > version) ++after;
+    for (std::size_t i = n - after; i < n; ++i)
+        if (Component* c = attached_[(attachedNext_ + i) % n].component.get()) out.push_back(c);
+    return true;
 }
 
 void Scene::onEnabledChanged(Component& c) {

@@ -72,6 +72,11 @@ public:
     // ever the same in two scenes. While both read the same, objects() only grows at its end.
     std::uint64_t listVersion() const { return listVersion_; }
     std::uint64_t componentsVersion() const { return componentsVersion_; }
+    // The components that joined objects already in the scene after componentsVersion read
+    // `version` (in this scene), in the order they joined; those freed since are left out.
+    // False when the scene no longer remembers back that far (it keeps the latest few
+    // hundred): search from the start then.
+    bool attachedSince(std::uint64_t version, std::vector<Component*>& out) const;
     // Every component that is a T (see SceneObject::get) on objects not being destroyed and,
     // unless asked, active in the hierarchy; disabled components included. In creation
     // order of their objects.
@@ -201,6 +206,16 @@ private:
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<Delayed>* dueNow_ = nullptr;  // the calls being run; cancelling reaches them too
     std::uint64_t listVersion_ = 0, componentsVersion_ = 0;
+    // The latest components attached (a ring, attachedNext_ the oldest once full) and the
+    // version up to which the ones it lost reach: every attach after attachedFrom_ is in it.
+    struct Attached {
+        std::uint64_t version;
+        Ref<Component> component;
+    };
+    static constexpr std::size_t kAttachedKept = 256;
+    std::vector<Attached> attached_;
+    std::size_t attachedNext_ = 0;
+    std::uint64_t attachedFrom_ = 0;
     static std::uint64_t nextVersion();
     bool behavioursDirty_ = false;
     bool resuming_ = false;

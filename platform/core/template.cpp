@@ -29,6 +29,15 @@ namespace {
 
 using Remap = std::unordered_map<const Object*, Object*>;
 
+// Every field of a type, base fields first, listed once per type: a type's schema is made
+// once and never changes, and copies ask for the same few types over and over.
+const std::vector<const FieldInfo*>& fieldsOf(const TypeInfo& info) {
+    static std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> lists;
+    auto [it, fresh] = lists.try_emplace(&info);
+    if (fresh) info.allFields(it->second);
+    return it->second;
+}
+
 void remapValue(const ValueType& type, void* value, const Remap& map) {
     switch (type.kind) {
         case FieldKind::ObjectRef:
@@ -45,9 +54,7 @@ void remapValue(const ValueType& type, void* value, const Remap& map) {
             return;
         }
         case FieldKind::Struct: {
-            std::vector<const FieldInfo*> fields;
-            type.structInfo()->allFields(fields);
-            for (auto* f : fields) remapValue(*f->type, f->address(value), map);
+            for (auto* f : fieldsOf(*type.structInfo())) remapValue(*f->type, f->address(value), map);
             return;
         }
         case FieldKind::Event: {
@@ -97,6 +104,13 @@ void copyObject(const SceneObject& src, SceneObject* parentCopy, Scene* scene,
     for (auto* ch : src.transform().children()) copyObject(ch->object(), dst, scene, out, map, pairs);
 }
 
+// Objects and components under `o`, itself included.
+void countTree(const SceneObject& o, std::size_t& objects, std::size_t& components) {
+    ++objects;
+    components += o.components().size();
+    for (auto* ch : o.transform().children()) countTree(ch->object(), objects, components);
+}
+
 }  // namespace
 
 std::vector<SceneObject*> Template::roots() const {
@@ -117,6 +131,12 @@ std::vector<std::unique_ptr<SceneObject>> copyForest(const std::vector<SceneObje
     std::vector<std::unique_ptr<SceneObject>> out;
     Remap map;
     std::vector<Pair> pairs;
+    // Sized once: the map would otherwise grow and rehash a few times on every large copy.
+    std::size_t objects = 0, components = 0;
+    for (auto* source : sources) countTree(*source, objects, components);
+    out.reserve(objects);
+    pairs.reserve(components);
+    map.reserve(objects + components);
     // Built detached from the scene so that attaching components runs no step.
     for (auto* source : sources) {
         std::size_t first = out.size();
@@ -124,9 +144,7 @@ std::vector<std::unique_ptr<SceneObject>> copyForest(const std::vector<SceneObje
         rootsOut.push_back(out[first].get());
     }
     for (auto& p : pairs) {
-        std::vector<const FieldInfo*> fields;
-        p.src->typeInfo().allFields(fields);
-        for (auto* f : fields) {
+        for (auto* f : fieldsOf(p.src->typeInfo())) {
             void* d = f->address(static_cast<void*>(p.dst));
             const void* s = f->address(const_cast<void*>(static_cast<const void*>(p.src)));
             f->type->copy(d, s);

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,20 @@ int layerNumber(const std::string& name);  // -1 when unknown
 [[nodiscard]] TemplateRef loadTemplate(const std::string& assetPath, std::string& error);
 // Builds a template from JSON text without caching (`label` names it in messages).
 [[nodiscard]] TemplateRef buildTemplate(const std::string& jsonText, const std::string& label, std::string& error);
+// Forgets the cached templates, the built scenes and the kept parsed files.
 void clearTemplateCache();
 
+// A data file parsed (readDataFile, then parseJsonText). While keeping is on, every file
+// parsed here is kept by its path and handed out again until its size or modification time
+// changes; a file that cannot be read or parsed is never kept, so a fixed file is read
+// again. Off by default: the game keeps what it builds instead, and `validate`, which builds
+// every file afresh, turns it on. Null with `error` set when the file is refused.
+[[nodiscard]] std::shared_ptr<const nlohmann::json> parsedFile(const std::string& file, std::string& error);
+void keepParsedFiles(bool on);
+
 // The engine's scene loader: a scene file is {"objects": [...]}, every root instantiated as
-// one batch.
+// one batch. The scene built from a file is kept and instantiated again at the next load of
+// the same file while its size and modification time stay the same.
 [[nodiscard]] bool loadSceneFile(Scene& scene, const std::string& assetPath, std::string& error);
 
 // Checks one file (a scene, template, level or data asset); every problem goes to `problems`.

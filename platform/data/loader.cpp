@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 #include "platform/core/source_dir.h"
 
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -28,6 +30,42 @@ std::string g_root;
 std::array<std::string, 32> g_layers;
 std::map<std::string, TemplateRef> g_cache;
 std::set<std::string> g_loading;  // guards against a template that contains itself
+
+// What tells an edited file from the one read before: its size and modification time (and,
+// for a file replaced by another, its inode and change time).
+struct FileStamp {
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+    ino_t inode = 0;
+    bool operator==(const FileStamp& o) const {
+        return size == o.size && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+// False for anything that is not a regular file (the reader then says what is wrong).
+bool stampOf(const std::string& file, FileStamp& out) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out = {st.st_size, st.st_mtim, st.st_ctim, st.st_ino};
+    return true;
+}
+
+template <class T>
+struct Kept {
+    FileStamp stamp;
+    T value;
+};
+
+// Parsed files by path, while keeping is on (a mutex: the catalogue's worker may read too).
+std::mutex g_parsedMutex;
+bool g_keepParsed = false;
+std::map<std::string, Kept<std::shared_ptr<const json>>> g_parsed;
+
+// Scenes built from their files, by path.
+std::map<std::string, Kept<TemplateRef>> g_scenes;
 }  // namespace
 
 namespace {
@@ -86,7 +124,42 @@ int layerNumber(const std::string& name) {
     return -1;
 }
 
-void clearTemplateCache() { g_cache.clear(); }
+void clearTemplateCache() {
+    g_cache.clear();
+    g_scenes.clear();
+    std::lock_guard lock(g_parsedMutex);
+    g_parsed.clear();
+}
+
+void keepParsedFiles(bool on) {
+    std::lock_guard lock(g_parsedMutex);
+    g_keepParsed = on;
+    if (!on) g_parsed.clear();
+}
+
+std::shared_ptr<const json> parsedFile(const std::string& file, std::string& error) {
+    FileStamp stamp;
+    const bool stamped = stampOf(file, stamp);
+    {
+        std::lock_guard lock(g_parsedMutex);
+        if (g_keepParsed) {
+            auto it = g_parsed.find(file);
+            if (it != g_parsed.end()) {
+                if (stamped && it->second.stamp == stamp) return it->second.value;
+                g_parsed.erase(it);
+            }
+        }
+    }
+    std::string text;
+    if (!readDataFile(file, text, error)) return nullptr;
+    auto doc = std::make_shared<json>();
+    if (!parseJsonText(text, file, *doc, error)) return nullptr;
+    if (stamped) {
+        std::lock_guard lock(g_parsedMutex);
+        if (g_keepParsed) g_parsed[file] = {stamp, doc};
+    }
+    return doc;
+}
 
 bool readFile(const std::string& file, std::string& out, std::string& error) { return readDataFile(file, out, error); }
 
@@ -205,8 +278,80 @@ struct Builder {
             return false;
         }
         for (std::size_t i = 0; i < n; ++i)
-            if (!number(j[i], out[i], path + "/" + std::to_string(i), b)) return false;
+            if (!plainNumber(j[i], out[i], b) && !number(j[i], out[i], path + "/" + std::to_string(i), b)) return false;
         return true;
+    }
+
+    // The values most fields hold, taken without making their JSON path: what `number`,
+    // `integer` and `setValue` take without a complaint. Anything else is left untouched
+    // (false), for the checks above to say what is wrong, with the path.
+    static bool plainNumber(const json& j, float& out, const Bounds& b) {
+        if (!j.is_number()) return false;
+        const double v = j.get<double>();
+        if (!std::isfinite(v) || v < b.min || v > b.max) return false;
+        out = static_cast<float>(v);
+        return true;
+    }
+    static bool plainInteger(const json& j, int& out, const Bounds& b) {
+        double lo = -2147483648.0, hi = 2147483647.0;
+        if (b.ranged) lo = std::max(lo, b.min), hi = std::min(hi, b.max);
+        if (j.is_number_unsigned()) {
+            const auto v = j.get<std::uint64_t>();
+            if (v > static_cast<std::uint64_t>(hi)) return false;
+            out = static_cast<int>(v);
+            return true;
+        }
+        if (j.is_number_integer()) {
+            const auto v = j.get<std::int64_t>();
+            if (static_cast<double>(v) < lo || static_cast<double>(v) > hi) return false;
+            out = static_cast<int>(v);
+            return true;
+        }
+        if (j.is_number_float()) {
+            const double v = j.get<double>();
+            if (!std::isfinite(v) || std::floor(v) != v || v < lo || v > hi) return false;
+            out = static_cast<int>(v);
+            return true;
+        }
+        return false;
+    }
+    static bool plainNumbers(const json& j, std::size_t n, float* out, const Bounds& b) {
+        if (!j.is_array() || j.size() != n) return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!plainNumber(j[i], out[i], b)) return false;
+        return true;
+    }
+    static bool setPlain(const json& j, const ValueType& t, void* addr, const Bounds& b) {
+        float v[4];
+        switch (t.kind) {
+            case FieldKind::Bool:
+                if (!j.is_boolean()) return false;
+                *static_cast<bool*>(addr) = j.get<bool>();
+                return true;
+            case FieldKind::Int: return plainInteger(j, *static_cast<int*>(addr), b);
+            case FieldKind::Float: return plainNumber(j, *static_cast<float*>(addr), b);
+            case FieldKind::String:
+                if (!j.is_string()) return false;
+                *static_cast<std::string*>(addr) = j.get<std::string>();
+                return true;
+            case FieldKind::Vec2:
+                if (!plainNumbers(j, 2, v, b)) return false;
+                *static_cast<Vec2*>(addr) = Vec2(v[0], v[1]);
+                return true;
+            case FieldKind::Vec3:
+                if (!plainNumbers(j, 3, v, b)) return false;
+                *static_cast<Vec3*>(addr) = Vec3(v[0], v[1], v[2]);
+                return true;
+            case FieldKind::Vec4:
+                if (!plainNumbers(j, 4, v, b)) return false;
+                *static_cast<Vec4*>(addr) = Vec4(v[0], v[1], v[2], v[3]);
+                return true;
+            case FieldKind::Quat:
+                if (!plainNumbers(j, 3, v, b)) return false;
+                *static_cast<Quat*>(addr) = fromEulerDeg({v[0], v[1], v[2]});
+                return true;
+            default: return false;
+        }
     }
 
     bool color(const json& j, Color& c, const std::string& path) {
@@ -304,7 +449,8 @@ struct Builder {
                 if (!j.is_array()) return fail(path, "expected a list, got " + kindOf(j));
                 t.listResize(addr, j.size());
                 for (std::size_t i = 0; i < j.size(); ++i)
-                    setValue(j[i], *t.element, t.listAt(addr, i), path + "/" + std::to_string(i), b);
+                    if (!setPlain(j[i], *t.element, t.listAt(addr, i), b))
+                        setValue(j[i], *t.element, t.listAt(addr, i), path + "/" + std::to_string(i), b);
                 return;
             }
             case FieldKind::Struct: {
@@ -316,7 +462,8 @@ struct Builder {
                         fail(path + "/" + it.key(), "unknown field \"" + it.key() + "\" of " + info->name);
                         continue;
                     }
-                    setValue(it.value(), *f->type, f->address(addr), path + "/" + it.key(), Bounds::of(*f));
+                    if (!setPlain(it.value(), *f->type, f->address(addr), Bounds::of(*f)))
+                        setValue(it.value(), *f->type, f->address(addr), path + "/" + it.key(), Bounds::of(*f));
                 }
                 return;
             }
@@ -631,12 +778,13 @@ struct Builder {
             const TypeInfo& info = job.comp->typeInfo();
             for (auto it = job.fields->begin(); it != job.fields->end(); ++it) {
                 const FieldInfo* f = info.findField(it.key());
-                std::string fp = job.path + "/" + it.key();
                 if (!f) {
-                    fail(fp, "unknown field \"" + it.key() + "\" of " + info.name);
+                    fail(job.path + "/" + it.key(), "unknown field \"" + it.key() + "\" of " + info.name);
                     continue;
                 }
-                setValue(it.value(), *f->type, f->address(static_cast<void*>(job.comp)), fp, Bounds::of(*f));
+                void* addr = f->address(static_cast<void*>(job.comp));
+                if (!setPlain(it.value(), *f->type, addr, Bounds::of(*f)))
+                    setValue(it.value(), *f->type, addr, job.path + "/" + it.key(), Bounds::of(*f));
             }
         }
         for (auto& p : pending) resolveRef(p);
@@ -704,10 +852,10 @@ TemplateRef loadTemplate(const std::string& assetPath, std::string& error) {
         error = file + ": templates nested more than " + std::to_string(kMaxTemplateNesting) + " deep";
         return nullptr;
     }
-    std::string text;
-    if (!readFile(file, text, error)) return nullptr;
+    std::shared_ptr<const json> doc = parsedFile(file, error);
+    if (!doc) return nullptr;
     g_loading.insert(file);
-    TemplateRef t = buildTemplate(text, file, error);
+    TemplateRef t = buildFromJson(*doc, file, error, false);
     g_loading.erase(file);
     if (t) g_cache[assetPath] = t;
     return t;
@@ -715,27 +863,34 @@ TemplateRef loadTemplate(const std::string& assetPath, std::string& error) {
 
 bool loadSceneFile(Scene& scene, const std::string& assetPath, std::string& error) {
     std::string file = assetFile(assetPath);
-    std::string text;
-    if (!readFile(file, text, error)) return false;
-    json j;
-    if (!parseJson(text, file, j, error)) return false;
-    TemplateRef t = buildFromJson(j, file, error, true);
+    // The scene is loaded again at every level: built once, then only instantiated, unless
+    // its file was edited meanwhile. The templates it names come from their own cache.
+    FileStamp stamp;
+    const bool stamped = stampOf(file, stamp);
+    if (auto it = g_scenes.find(file); it != g_scenes.end()) {
+        if (stamped && it->second.stamp == stamp) {
+            scene.instantiateAll(*it->second.value);
+            return true;
+        }
+        g_scenes.erase(it);
+    }
+    std::shared_ptr<const json> doc = parsedFile(file, error);
+    if (!doc) return false;
+    TemplateRef t = buildFromJson(*doc, file, error, true);
     if (!t) return false;
+    if (stamped) g_scenes[file] = {stamp, t};
     scene.instantiateAll(*t);
     return true;
 }
 
 bool validateFile(const std::string& filePath, std::vector<std::string>& problems) {
-    std::string text, error;
-    if (!readFile(filePath, text, error)) {
+    std::string error;
+    std::shared_ptr<const json> doc = parsedFile(filePath, error);
+    if (!doc) {
         problems.push_back(error);
         return false;
     }
-    json j;
-    if (!parseJson(text, filePath, j, error)) {
-        problems.push_back(error);
-        return false;
-    }
+    const json& j = *doc;
     bool scene = j.is_object() && j.contains("objects");
     if (!buildFromJson(j, filePath, error, scene)) {
         std::stringstream ss(error);

@@ -66,5 +66,39 @@ TEST(Queries, LookUpsFollowTheHierarchyAndTheActiveFlags) {
     EXPECT_EQ(all, std::vector<Probe*>{&leafProbe});
 }
 
+// What joined objects already in the scene since a version was read: in the order they
+// joined, without the freed ones, and a refusal once the scene has forgotten that far back.
+TEST(Queries, TheSceneTellsWhatJoinedItsObjectsSinceAVersion) {
+    Engine e;
+    Scene& s = e.scene();
+    SceneObject& a = s.createObject("a");
+    SceneObject& b = s.createObject("b");
+    std::vector<Component*> joined;
+    const std::uint64_t start = s.componentsVersion();
+    ASSERT_TRUE(s.attachedSince(start, joined));
+    EXPECT_TRUE(joined.empty());
+    Crate& first = a.add<Crate>();
+    const std::uint64_t between = s.componentsVersion();
+    Probe& second = addProbe(b, "b");
+    Crate& third = b.add<Crate>();
+    ASSERT_TRUE(s.attachedSince(start, joined));
+    EXPECT_EQ(joined, (std::vector<Component*>{&first, &second, &third}));
+    joined.clear();
+    ASSERT_TRUE(s.attachedSince(between, joined));
+    EXPECT_EQ(joined, (std::vector<Component*>{&second, &third}));
+    joined.clear();
+    s.destroy(second);
+    e.runFrames(1);
+    ASSERT_TRUE(s.attachedSince(start, joined));
+    EXPECT_EQ(joined, (std::vector<Component*>{&first, &third})) << "a freed one is left out";
+    joined.clear();
+    const std::uint64_t before = s.componentsVersion();
+    for (int i = 0; i < 1000; ++i) a.add<Crate>();
+    EXPECT_FALSE(s.attachedSince(start, joined)) << "forgotten that far back";
+    ASSERT_TRUE(s.attachedSince(s.componentsVersion(), joined));
+    EXPECT_TRUE(joined.empty());
+    EXPECT_FALSE(s.attachedSince(before, joined));
+}
+
 }  // namespace
 }  // namespace puff

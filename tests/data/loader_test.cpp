@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include "platform/core/source_dir.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/json_file.h"
 #include "platform/core/value_type.h"
 #include "platform/data/assets.h"
 #include "platform/data/catalogue.h"
@@ -288,6 +292,149 @@ TEST_F(DataFiles, SceneFileLoadsEveryRootAsOneBatch) {
     ASSERT_EQ(roots.size(), 2u);
     // The first root's walker points at the second root's walker across trees.
     EXPECT_EQ(roots[0]->get<Walker>()->Buddy.get(), roots[1]->get<Walker>());
+}
+
+TEST_F(DataFiles, NestingIsCountedOutsideStringsOnly) {
+    const auto nest = [](int n, const std::string& inner = "1") {
+        return std::string(static_cast<std::size_t>(n), '[') + inner + std::string(static_cast<std::size_t>(n), ']');
+    };
+    const struct {
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {nest(kMaxJsonDepth), true},
+        {nest(kMaxJsonDepth + 1), false},
+        // Brackets and escaped quotes inside strings are no nesting...
+        {R"({"a": "[[[[{{{{\"[[[[", "b": [")" + std::string(100, '[') + R"("]})", true},
+        // ...and strings ending in an escaped backslash, or holding an escaped quote, hide
+        // none that follow.
+        {R"(["\\", )" + nest(kMaxJsonDepth) + "]", false},
+        {R"(["\"", )" + nest(kMaxJsonDepth) + "]", false},
+        {R"(["\\\"", )" + nest(kMaxJsonDepth - 1) + "]", true},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json out;
+        std::string err;
+        EXPECT_EQ(parseJsonText(c.text, "nest.json", out, err), c.ok) << c.text.substr(0, 80) << "\n" << err;
+        if (!c.ok) {
+            EXPECT_NE(err.find("nest.json: at /"), std::string::npos) << err;
+            EXPECT_NE(err.find("nesting deeper than 64 levels"), std::string::npos) << err;
+        }
+    }
+}
+
+// A folder of data files the test writes, edits and removes.
+struct ScratchAssets {
+    fs::path dir = fs::temp_directory_path() / ("puff-data-kept-" + std::to_string(::getpid()));
+    ScratchAssets() { fs::create_directories(dir / "scenes"); }
+    ~ScratchAssets() {
+        data::setAssetRoot(std::string(PUFF_SOURCE_DIR) + "/tests/fixtures/data");
+        data::keepParsedFiles(false);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string write(const std::string& name, const std::string& text) const {
+        const fs::path p = dir / name;
+        std::ofstream(p, std::ios::trunc) << text;
+        return p.string();
+    }
+    // The same bytes count, a later modification time: only the stamp tells it changed.
+    void touchLater(const std::string& file) const {
+        fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    }
+};
+
+// A scene of two walkers, the first one's buddy the second; `speed` must be one digit.
+std::string twoWalkers(int speed) {
+    return R"({"objects": [
+  {"name": "First", "components": [{"type": "Walker", "fields": {"Speed": )" +
+           std::to_string(speed) + R"(, "Buddy": {"ref": "second"}}}]},
+  {"name": "Second", "components": [{"type": "Walker", "id": "second"}]}
+]})";
+}
+
+TEST_F(DataFiles, AKeptSceneIsInstantiatedAgainUntilItsFileChanges) {
+    ScratchAssets assets;
+    const std::string file = assets.write("scenes/S.json", twoWalkers(2));
+    data::setAssetRoot(assets.dir.string());
+    Engine engine({.scenes = {"scenes/S"}});
+    engine.setSceneLoader(data::loadSceneFile);
+    // The speed the first walker has after a load, its buddy checked to be this load's second.
+    const auto load = [&]() -> float {
+        std::string err;
+        if (!engine.loadScene(0, &err)) {
+            ADD_FAILURE() << err;
+            return -1;
+        }
+        auto roots = engine.scene().roots();
+        if (roots.size() != 2u) {
+            ADD_FAILURE() << roots.size() << " roots";
+            return -1;
+        }
+        EXPECT_EQ(roots[0]->name, "First");
+        EXPECT_EQ(roots[0]->get<Walker>()->Buddy.get(), roots[1]->get<Walker>());
+        return roots[0]->get<Walker>()->Speed;
+    };
+    EXPECT_EQ(load(), 2);
+    EXPECT_EQ(load(), 2);  // the kept scene, wired to its new copies
+    assets.write("scenes/S.json", twoWalkers(3));
+    assets.touchLater(file);
+    EXPECT_EQ(load(), 3) << "an edit of the same size";
+    assets.write("scenes/S.json", twoWalkers(3) + "\n\n");
+    EXPECT_EQ(load(), 3);
+    assets.write("scenes/S.json", twoWalkers(4) + "\n");
+    EXPECT_EQ(load(), 4) << "an edit of another size";
+    // A broken file is refused, naming it, and is not hidden by the scene kept before...
+    assets.write("scenes/S.json", R"({"objects": [{"name": )");
+    std::string err;
+    EXPECT_FALSE(engine.loadScene(0, &err));
+    EXPECT_EQ(err.rfind(file + ": not valid JSON", 0), 0u) << err;
+    EXPECT_FALSE(engine.loadScene(0, &err)) << "refused again, not kept";
+    // ...and once fixed, it is read again.
+    assets.write("scenes/S.json", twoWalkers(5));
+    EXPECT_EQ(load(), 5);
+    fs::remove(file);
+    EXPECT_FALSE(engine.loadScene(0, &err));
+    EXPECT_NE(err.find(file + ": cannot open file"), std::string::npos) << err;
+}
+
+TEST_F(DataFiles, KeptParsedFilesAreParsedAgainWhenTheyChange) {
+    ScratchAssets assets;
+    const std::string file = assets.write("a.json", R"({"v": 1})");
+    std::string err;
+    // Keeping off (the game): a fresh tree each time.
+    auto off = data::parsedFile(file, err);
+    ASSERT_TRUE(off) << err;
+    EXPECT_NE(data::parsedFile(file, err), off);
+    data::keepParsedFiles(true);
+    auto first = data::parsedFile(file, err);
+    ASSERT_TRUE(first) << err;
+    EXPECT_EQ(data::parsedFile(file, err), first) << "kept";
+    const struct {
+        const char* text;
+        bool touch;  // a later modification time besides the new text
+        int v;       // 0: refused
+    } edits[] = {
+        {R"({"v": 2})", true, 2},     // the same size
+        {R"({"v": 33})", false, 33},  // another size
+        {R"({"v": )", false, 0},      // broken...
+        {R"({"v": 4})", true, 4},     // ...and fixed: not hidden by the failure
+    };
+    for (const auto& e : edits) {
+        assets.write("a.json", e.text);
+        if (e.touch) assets.touchLater(file);
+        auto doc = data::parsedFile(file, err);
+        if (!e.v) {
+            EXPECT_FALSE(doc) << e.text;
+            EXPECT_EQ(err.rfind(file + ": not valid JSON", 0), 0u) << err;
+            continue;
+        }
+        ASSERT_TRUE(doc) << e.text << ": " << err;
+        EXPECT_EQ((*doc)["v"], e.v) << e.text;
+        EXPECT_EQ(data::parsedFile(file, err), doc) << "kept again: " << e.text;
+    }
+    data::clearTemplateCache();
+    EXPECT_NE(data::parsedFile(file, err), nullptr);
 }
 
 TEST_F(DataFiles, CatalogueLoadsOnAWorkerAndReportsMissingNames) {

@@ -34,6 +34,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/state_hash.h"
 #include "platform/data/assets.h"
 #include "platform/data/catalogue.h"
 #include "platform/input/input.h"
@@ -283,6 +284,25 @@ TEST_F(GameScene, EveryPanelIsOnTheCanvasAndWiredIntoTheUiManager) {
 }
 
 // ---------------------------------------------------------------- the start panel
+
+// The scene is built once and instantiated again at every level: what a reload places must be
+// what a build from the file places, after a level has been played on the copies too.
+TEST_F(GameScene, AReloadFromTheKeptSceneEqualsAFreshBuild) {
+    data::clearTemplateCache();
+    load();
+    std::vector<std::uint64_t> kept;
+    for (int i = 0; i < 2; ++i) {
+        waitForLevel();
+        frames(120);
+        load();
+        kept.push_back(stateHash(engine->scene()));
+    }
+    data::clearTemplateCache();
+    load();
+    const std::uint64_t fresh = stateHash(engine->scene());
+    EXPECT_EQ(kept[0], fresh);
+    EXPECT_EQ(kept[1], fresh);
+}
 
 TEST_F(GameScene, BelowTheTopBandTheStartPanelCatchesNoPress) {
     load();

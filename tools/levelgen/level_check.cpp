@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <sstream>
-#include "platform/core/json_file.h"
 
 #include "platform/data/assets.h"
 
@@ -15,11 +14,6 @@ namespace levelgen {
 namespace {
 
 using json = nlohmann::json;
-
-bool readJson(const std::string& file, json& out) {
-    std::string error;
-    return puff::readJsonFile(file, out, error);
-}
 
 const json* componentOf(const json& node, const std::string& type) {
     if (!node.is_object() || !node.contains("components") || !node["components"].is_array()) return nullptr;
@@ -36,8 +30,9 @@ struct LevelRuleChecker::Cache {
     const json* get(const std::string& file) {
         auto [it, fresh] = files.try_emplace(file);
         if (fresh) {
-            auto doc = std::make_shared<json>();
-            if (readJson(file, *doc)) it->second = std::move(doc);
+            // Through the loader's kept parses: `validate` has most of these files parsed already.
+            std::string error;
+            it->second = puff::data::parsedFile(file, error);
         }
         return it->second.get();
     }
