@@ -26,16 +26,21 @@ struct GameSound::Impl {
 GameSound::GameSound(puff::Engine& engine, puff::AdsOverlay& ads, bool openDevice) : impl_(std::make_unique<Impl>()) {
     // The stored setting first, so not one sample plays when the player turned sound off.
     puff::Audio::setMuted(!GamePrefs::GetSound());
-    if (openDevice) {
-        std::string err;
-        if (!puff::Audio::open(puff::data::assetRoot(), err)) puff::log::warn("playing without sound: " + err);
-    }
-    impl_->followSetting =
-        engine.addHook(puff::Phase::FrameEnd, [](float) { puff::Audio::setMuted(!GamePrefs::GetSound()); });
+    // The device opens while the first frames draw; the music starts once it is in use.
+    if (openDevice) puff::Audio::openInBackground(puff::data::assetRoot());
     const auto startMusic = [] {
         const int count = LevelManager::Instance ? LevelManager::Instance->CountLevel : 30;
         puff::playMusic(musicForLevel(GamePrefs::GetCurrentLevel(), count));
     };
+    impl_->followSetting = engine.addHook(puff::Phase::FrameEnd, [startMusic](float) {
+        puff::Audio::setMuted(!GamePrefs::GetSound());
+        std::string err;
+        switch (puff::Audio::finishOpening(err)) {
+            case puff::Audio::Opening::Opened: startMusic(); break;
+            case puff::Audio::Opening::Failed: puff::log::warn("playing without sound: " + err); break;
+            default: break;
+        }
+    });
     impl_->music = engine.addHook(puff::Phase::SceneLoaded, [startMusic](float) { startMusic(); });
     startMusic();
     impl_->ads = &ads;

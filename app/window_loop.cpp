@@ -64,11 +64,15 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowLoopOptions& options, s
         desc.fullscreen = remembered && remembered->fullscreen;
         desc.place = [remembered](const std::vector<glm::ivec4>& areas) { return placeWindow(areas, remembered); };
     }
+    // The UI's fonts are rasterised while the window and its GL context are made.
+    puff::UiLayer::prepareFonts(puff::RenderSystemDesc{}.ui);
     auto window = puff::Window::create(desc, error);
     if (!window) {
         error += "; run with --headless to play without a window";
         return nullptr;
     }
+    // The UI's shader compiles on another thread while the progress and the scene load.
+    puff::UiLayer::warmUp(*window);
     // A phone game that is being watched, not typed into: keep the screen awake.
     SDL_DisableScreenSaver();
     std::unique_ptr<WindowLoop> loop(new WindowLoop());

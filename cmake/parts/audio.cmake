@@ -9,3 +9,5 @@ target_link_libraries(soundgen PRIVATE puffshot_platform_audio)
 if(PUFF_TESTS)
   add_test(NAME soundgen_check COMMAND soundgen --check)
 endif()
+
+puff_test(audio_tests SOURCES tests/audio/audio_open_test.cpp DEPS puffshot_platform_audio)

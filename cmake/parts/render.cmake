@@ -9,6 +9,7 @@ puff_test(render_tests
     tests/render/particle_test.cpp
     tests/render/camera_test.cpp
     tests/render/render_offscreen_test.cpp
+    tests/render/ui_cover_test.cpp
     tests/render/gl_driver_leaks.cpp
   DEPS puffshot_platform_render)
 

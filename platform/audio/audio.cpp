@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -97,9 +98,25 @@ void playMusic(std::string_view track) {
     if (s.paused) Mix_PauseMusic();
 }
 
-bool Audio::open(const std::string& assetRoot, std::string& error) {
-    State& s = state();
-    if (s.open) return true;
+namespace {
+
+// What opening gives: the device open and every file read, not yet in use.
+struct Opened {
+    std::map<std::string, Mix_Chunk*, std::less<>> chunks;
+    std::map<std::string, Mix_Music*, std::less<>> music;
+};
+
+void release(Opened& o) {
+    for (auto& [name, chunk] : o.chunks) Mix_FreeChunk(chunk);
+    for (auto& [name, m] : o.music) Mix_FreeMusic(m);
+    o.chunks.clear();
+    o.music.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Touches nothing the game's calls read, so it may run on a thread of its own.
+bool openDevice(const std::string& assetRoot, Opened& out, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no audio: ") + SDL_GetError();
         return false;
@@ -110,17 +127,16 @@ bool Audio::open(const std::string& assetRoot, std::string& error) {
         return false;
     }
     Mix_AllocateChannels(kChannels);
-    s.open = true;
     namespace fs = std::filesystem;
     for (const std::string& cue : soundCueNames()) {
         const std::string file = assetRoot + "/sounds/" + cue + ".wav";
         Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
         if (!chunk) {
             error = file + ": cannot load sound (" + Mix_GetError() + ")";
-            close();
+            release(out);
             return false;
         }
-        s.chunks.emplace(cue, chunk);
+        out.chunks.emplace(cue, chunk);
     }
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(assetRoot + "/music", ec)) {
@@ -129,19 +145,96 @@ bool Audio::open(const std::string& assetRoot, std::string& error) {
         Mix_Music* m = Mix_LoadMUS(file.c_str());
         if (!m) {
             error = file + ": cannot load music (" + Mix_GetError() + ")";
-            close();
+            release(out);
             return false;
         }
-        s.music.emplace(entry.path().stem().string(), m);
+        out.music.emplace(entry.path().stem().string(), m);
     }
-    applyVolume();
-    log::info("sound: " + std::to_string(s.chunks.size()) + " effects and " + std::to_string(s.music.size()) +
-              " music loops on '" + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + "'" +
-              (s.muted ? " (muted)" : ""));
     return true;
 }
 
+// Puts what was opened in use: from here the game's calls play.
+void adopt(Opened&& o) {
+    State& s = state();
+    s.chunks = std::move(o.chunks);
+    s.music = std::move(o.music);
+    s.open = true;
+    applyVolume();
+    if (s.paused) Mix_Pause(-1);
+    log::info("sound: " + std::to_string(s.chunks.size()) + " effects and " + std::to_string(s.music.size()) +
+              " music loops on '" + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + "'" +
+              (s.muted ? " (muted)" : ""));
+}
+
+// An SDL thread, which frees at its end what SDL keeps per thread (its error message).
+struct Background {
+    SDL_Thread* thread = nullptr;
+    std::string assetRoot;
+    std::atomic<bool> done{false};
+    bool ok = false;
+    Opened opened;
+    std::string error;
+};
+
+Background*& background() {
+    static Background* b = nullptr;
+    return b;
+}
+
+// Waits for a background opening still under way and drops it: nothing of it is used.
+void dropBackground() {
+    Background*& b = background();
+    if (!b) return;
+    SDL_WaitThread(b->thread, nullptr);
+    if (b->ok) release(b->opened);
+    delete b;
+    b = nullptr;
+}
+
+}  // namespace
+
+bool Audio::open(const std::string& assetRoot, std::string& error) {
+    if (state().open) return true;
+    dropBackground();
+    Opened o;
+    if (!openDevice(assetRoot, o, error)) return false;
+    adopt(std::move(o));
+    return true;
+}
+
+void Audio::openInBackground(const std::string& assetRoot) {
+    if (state().open || background()) return;
+    auto* b = new Background();
+    b->assetRoot = assetRoot;
+    background() = b;
+    const auto run = [](void* data) {
+        auto* in = static_cast<Background*>(data);
+        in->ok = openDevice(in->assetRoot, in->opened, in->error);
+        in->done = true;
+        return 0;
+    };
+    b->thread = SDL_CreateThread(run, "puffshot-sound", b);
+    if (!b->thread) run(b);  // no thread: opened here, put in use at the next frame
+}
+
+Audio::Opening Audio::finishOpening(std::string& error) {
+    Background*& b = background();
+    if (!b) return Opening::None;
+    if (!b->done) return Opening::Pending;
+    SDL_WaitThread(b->thread, nullptr);
+    const bool ok = b->ok;
+    if (ok) {
+        adopt(std::move(b->opened));
+    } else {
+        error = b->error;
+    }
+    delete b;
+    b = nullptr;
+    return ok ? Opening::Opened : Opening::Failed;
+}
+
 void Audio::close() {
+    dropBackground();
     State& s = state();
     if (!s.open) return;
     freeAll();

@@ -26,6 +26,16 @@ public:
     // False with a one-line reason when there is no device or a file is missing or broken;
     // the game then runs silent.
     [[nodiscard]] static bool open(const std::string& assetRoot, std::string& error);
+    // The same on a thread of its own: opening the device and reading the files takes a tenth
+    // of a second on some systems, which the first frame need not wait for. The game plays
+    // silent (every call a no-op, as without a device) until finishOpening() puts it in use.
+    static void openInBackground(const std::string& assetRoot);
+    enum class Opening { None, Pending, Opened, Failed };
+    // On the main thread, once a frame: Opened on the call that put the device in use (start
+    // the music then), Failed with the reason in `error`, Pending while still at it, None when
+    // nothing is being opened.
+    static Opening finishOpening(std::string& error);
+    // Also waits for and drops an opening still under way.
     static void close();
     static bool isOpen();
 

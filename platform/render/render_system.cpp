@@ -90,6 +90,7 @@ std::unique_ptr<RenderSystem> RenderSystem::create(Engine& engine, Window& windo
         error = "a render system already exists";
         return nullptr;
     }
+    window.takeContextBack();  // lent while the game loaded (UiLayer::warmUp)
     auto renderer = SceneRenderer::create(error);
     if (!renderer) return nullptr;
     auto ui = UiLayer::create(window, desc.ui, error);
@@ -128,14 +129,31 @@ void RenderSystem::render() {
     detached_.simulate(Time::delta());
     gatherRenderFrame(engine_.scene(), size, frame_);
     detached_.collect(frame_.particles);
-    renderer_->render(frame_, px);
+    UiSystem* ui = desc_.drawUi ? UiSystem::instance() : nullptr;
+    if (ui) ui->setTextMeasurer(&measurer_);  // before the draw list is asked for: it lays out with it
+    // The first frame shows as soon as it can: what a full-screen panel (the splash) hides is
+    // left out of it, the scene and the UI under the panel. From the next frame on it is drawn
+    // again, still hidden, and a software GL driver compiles its shaders then.
+    std::size_t firstShown = 0;
+    bool sceneHidden = false;
+    if (ui && framesDrawn_ == 0) {
+        const UiDrawList& list = ui->drawList();
+        firstShown = lastFullScreenCover(list, Vec2(size));
+        sceneHidden = firstShown < list.commands.size();
+        if (!sceneHidden) firstShown = 0;
+    }
+    if (sceneHidden) {
+        RenderFrame cleared;  // no sky, nothing drawn: the framebuffer cleared only
+        cleared.clearColor = frame_.clearColor;
+        renderer_->render(cleared, px);
+    } else {
+        renderer_->render(frame_, px);
+    }
+    ++framesDrawn_;
     if (!desc_.drawUi) return;
     ui_->beginUiFrame();
     uiCounts_ = {};
-    if (UiSystem* ui = UiSystem::instance()) {
-        ui->setTextMeasurer(&measurer_);
-        uiCounts_ = drawUiList(ui->drawList(), *ui_);
-    }
+    if (ui) uiCounts_ = drawUiList(ui->drawList(), *ui_, firstShown);
     ads_.setSdk(&Ads::instance());
     ads_.setScreenSize(size);
     ads_.draw(*ui_);

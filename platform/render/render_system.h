@@ -72,6 +72,7 @@ private:
     AdsOverlayView ads_;
     RenderFrame frame_;
     UiDrawCounts uiCounts_;
+    long framesDrawn_ = 0;
     HookHandle hooks_[2];
     std::string notice_;
     double noticeUntil_ = 0;

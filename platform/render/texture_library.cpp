@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -32,7 +33,23 @@ float smooth01(float x) {
     return x * x * (3.0f - 2.0f * x);
 }
 
+// Whether an n×n picture reads the same mirrored left to right and top to bottom. Filtered
+// with either wrap mode it then samples alike, down to the last mipmap level (n is a power of
+// two): across an edge a repeated picture meets its other side, which is its own mirror image.
+bool mirrorSymmetric(int n, const std::vector<uint8_t>& px) {
+    const auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * static_cast<size_t>(n) + x) * 4]; };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (std::memcmp(at(x, y), at(n - 1 - x, y), 4) != 0 || std::memcmp(at(x, y), at(x, n - 1 - y), 4) != 0)
+                return false;
+    return true;
+}
+
 // Builds an n×n picture from a function of the pixel centre in -1..1 (y up) giving RGBA.
+// Clamped pictures that are mirror symmetric are repeated instead, which draws the same
+// pixels: one texture state for most of the UI's pictures and the tiled patterns (and the
+// font atlas, see detail/ui_gl.h) means one shader for a software GL driver to compile where
+// it would make one per state.
 TextureRef paint(int n, const std::function<glm::vec4(glm::vec2)>& f, TextureWrap wrap = TextureWrap::Clamp) {
     std::vector<uint8_t> px(static_cast<size_t>(n) * static_cast<size_t>(n) * 4);
     for (int y = 0; y < n; ++y) {
@@ -44,6 +61,7 @@ TextureRef paint(int n, const std::function<glm::vec4(glm::vec2)>& f, TextureWra
             for (int i = 0; i < 4; ++i) o[i] = static_cast<uint8_t>(c[i] * 255.0f + 0.5f);
         }
     }
+    if (wrap == TextureWrap::Clamp && mirrorSymmetric(n, px)) wrap = TextureWrap::Repeat;
     std::string unused;
     return Texture::fromPixels(n, n, std::move(px), unused, TextureOptions{TextureFilter::Linear, wrap, true});
 }

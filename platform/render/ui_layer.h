@@ -31,6 +31,15 @@ class UiLayer {
 public:
     // Needs the window; one UI layer at a time. Errors name a missing font file.
     [[nodiscard]] static std::unique_ptr<UiLayer> create(Window& window, const UiLayerDesc& desc, std::string& error);
+    // Starts reading and rasterising the fonts of `desc` on a thread of its own (tens of
+    // milliseconds), for the next create() with the same fonts to take: called before the
+    // window opens, they are ready by the time it is.
+    static void prepareFonts(const UiLayerDesc& desc);
+    // Lends the window's GL context to a thread that builds the UI's program and draws with
+    // it once, so that a software GL driver compiles its shader while the game loads; the
+    // next create() on this window takes it. No GL call on this thread until then (see
+    // Window::lendContext; create() and RenderSystem::create take the context back).
+    static void warmUp(Window& window);
     ~UiLayer();
     UiLayer(const UiLayer&) = delete;
     UiLayer& operator=(const UiLayer&) = delete;

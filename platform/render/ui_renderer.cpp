@@ -40,11 +40,25 @@ void drawTriangles(const UiDrawCommand& c, const UiDrawList& list, ImDrawList& d
 
 }  // namespace
 
-UiDrawCounts drawUiList(const UiDrawList& list, UiLayer& layer) {
+std::size_t lastFullScreenCover(const UiDrawList& list, Vec2 screen) {
+    for (std::size_t i = list.commands.size(); i-- > 0;) {
+        const UiDrawCommand& c = list.commands[i];
+        if (c.kind == UiDrawKind::Rect && (c.color >> 24) == 0xffu && !(c.rounding > 0) && c.min.x <= 0 &&
+            c.min.y <= 0 && c.max.x >= screen.x && c.max.y >= screen.y && c.clipMin.x <= 0 && c.clipMin.y <= 0 &&
+            c.clipMax.x >= screen.x && c.clipMax.y >= screen.y)
+            return i;
+    }
+    return list.commands.size();
+}
+
+UiDrawCounts drawUiList(const UiDrawList& list, UiLayer& layer, std::size_t first) {
     UiDrawCounts counts;
     ImDrawList* dl = layer.drawList();
     if (!dl) return counts;
-    for (const UiDrawCommand& c : list.commands) {
+    first = std::min(first, list.commands.size());
+    counts.skipped = static_cast<int>(first);
+    for (std::size_t k = first; k < list.commands.size(); ++k) {
+        const UiDrawCommand& c = list.commands[k];
         const Vec2 lo = glm::max(c.clipMin, Vec2(0)), hi = c.clipMax;
         if (!(hi.x > lo.x && hi.y > lo.y) || (c.color >> 24) == 0) {
             ++counts.skipped;

@@ -3,6 +3,8 @@
 // the wanted size, each inside its clip rectangle. Also lends the UI layer's real font
 // metrics to the widget layout.
 #pragma once
+#include <cstddef>
+
 #include "platform/render/ui_layer.h"
 #include "platform/ui/text_measure.h"
 #include "platform/ui/ui_draw.h"
@@ -24,6 +26,11 @@ struct UiDrawCounts {
 
 // Draws `list` into the layer's open frame (between beginUiFrame and endUiFrame). Sprites are
 // resolved by name through the texture library; an unknown sprite draws its colour alone.
-UiDrawCounts drawUiList(const UiDrawList& list, UiLayer& layer);
+// Commands before `first` are left out (counted as skipped).
+UiDrawCounts drawUiList(const UiDrawList& list, UiLayer& layer, std::size_t first = 0);
+
+// The last command of `list` that hides everything drawn before it, the 3D scene included: a
+// square-cornered opaque panel over the whole `screen`, unclipped. The list's size when none does.
+std::size_t lastFullScreenCover(const UiDrawList& list, Vec2 screen);
 
 }  // namespace puff

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 namespace puff {
 
@@ -50,11 +51,15 @@ struct Window::Impl {
     // Fences of the frames handed to the driver and not yet known to be drawn.
     GLsync inFlight[2] = {nullptr, nullptr};
     int next = 0;
+    // The thread the context is lent to: an SDL thread, which frees at its end what SDL keeps
+    // per thread (the current context).
+    SDL_Thread* loan = nullptr;
 };
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 
 Window::~Window() {
+    takeContextBack();
     if (impl_->context) {
         SDL_GL_MakeCurrent(impl_->window, impl_->context);
         for (GLsync& f : impl_->inFlight)
@@ -214,7 +219,48 @@ bool Window::waitEvents(int timeoutMs, const std::function<void(const SDL_Event&
 
 bool Window::closeRequested() const { return impl_->closeRequested; }
 
+namespace {
+
+struct Loan {
+    SDL_Window* window;
+    SDL_GLContext context;
+    std::function<void()> work;
+};
+
+int runLoan(void* data) {
+    std::unique_ptr<Loan> loan(static_cast<Loan*>(data));
+    SDL_GL_MakeCurrent(loan->window, loan->context);
+    gl::setContextThread(std::this_thread::get_id());
+    loan->work();
+    SDL_GL_MakeCurrent(loan->window, nullptr);
+    return 0;
+}
+
+}  // namespace
+
+void Window::lendContext(std::function<void()> work) {
+    takeContextBack();
+    SDL_GL_MakeCurrent(impl_->window, nullptr);
+    gl::setContextThread({});
+    auto* loan = new Loan{impl_->window, impl_->context, std::move(work)};
+    impl_->loan = SDL_CreateThread(runLoan, "puffshot-gl-loan", loan);
+    if (!impl_->loan) {  // no thread: the work is done here
+        runLoan(loan);
+        SDL_GL_MakeCurrent(impl_->window, impl_->context);
+        gl::setContextThread(std::this_thread::get_id());
+    }
+}
+
+void Window::takeContextBack() const {
+    if (!impl_->loan) return;
+    SDL_WaitThread(impl_->loan, nullptr);
+    impl_->loan = nullptr;
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    gl::setContextThread(std::this_thread::get_id());
+}
+
 void Window::swap() {
+    takeContextBack();
     SDL_GL_SwapWindow(impl_->window);
     // At most two frames in flight: without vsync (the offscreen driver, screenshot runs)
     // nothing else makes the CPU wait, and queued frames pile up in the driver's memory.
@@ -228,6 +274,7 @@ void Window::swap() {
 }
 
 bool Window::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    takeContextBack();
     const glm::ivec2 size = drawableSize();
     width = size.x;
     height = size.y;

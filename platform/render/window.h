@@ -64,6 +64,15 @@ public:
 
     void swap();
 
+    // Lends the GL context to `work` on a thread of its own, for GL work nothing waits on yet
+    // (a software driver compiling shaders while the game loads). Until takeContextBack() the
+    // lending thread makes no GL call and pumps no window events (the display connection is
+    // the borrower's too). One loan at a time; a second waits for the first.
+    void lendContext(std::function<void()> work);
+    // Waits for the loan to end and makes the context current here again. Without a loan it
+    // does nothing; swap(), the pixel reads and the destructor call it first.
+    void takeContextBack() const;
+
     // Reads the default framebuffer as drawn so far this frame (call before swap()), rows top
     // first, alpha forced opaque.
     [[nodiscard]] bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;

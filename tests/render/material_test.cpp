@@ -114,5 +114,34 @@ TEST(GeneratedTexture, TheVignetteDeepensSmoothlyFromTheMiddleToTheCorners) {
     }
 }
 
+// Clamped pictures are handed out repeated when that cannot show (one texture state fewer for
+// a software GL driver to compile shaders for): only those that read the same mirrored both
+// ways, where a repeated edge meets its own mirror image. The others keep clamping, and the
+// tiled patterns keep repeating.
+TEST(GeneratedTexture, OnlyMirrorSymmetricPicturesTradeClampingForRepeating) {
+    const struct {
+        const char* name;
+        bool tiled;
+    } cases[] = {{"circle", false}, {"ring", false},   {"rounded", false}, {"frame", false}, {"vignette", false},
+                 {"button", false}, {"star", false},   {"heart", false},   {"coin", false},  {"gradient", false},
+                 {"flag3", false},  {"checker", true}, {"stripes", true},  {"dots", true}};
+    int repeated = 0, clamped = 0;
+    for (const auto& c : cases) {
+        const TextureRef t = TextureLibrary::generated(c.name);
+        ASSERT_TRUE(t) << c.name;
+        const int n = t->width();
+        bool symmetric = true;
+        for (int y = 0; y < n && symmetric; ++y)
+            for (int x = 0; x < n && symmetric; ++x)
+                symmetric = t->pixel(x, y) == t->pixel(n - 1 - x, y) && t->pixel(x, y) == t->pixel(x, n - 1 - y);
+        const bool repeats = t->options().wrap == TextureWrap::Repeat;
+        EXPECT_EQ(repeats, c.tiled || symmetric) << c.name;
+        EXPECT_TRUE(t->options().mipmaps) << c.name;
+        if (!c.tiled) ++(repeats ? repeated : clamped);
+    }
+    EXPECT_GE(repeated, 4) << "the round and rounded shapes are symmetric";
+    EXPECT_GE(clamped, 4) << "the shaded and pointed ones are not";
+}
+
 }  // namespace
 }  // namespace puff

@@ -1,4 +1,5 @@
 // Draws small known scenes into a hidden offscreen window and checks pixels.
+#include "platform/render/detail/gl.h"
 #include "platform/render/global_shader.h"
 #include "platform/render/mesh_shapes.h"
 #include "platform/render/particle_system.h"
@@ -12,6 +13,7 @@
 #include <stb_image.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 
@@ -235,6 +237,98 @@ TEST_F(RenderOffscreen, UiDrawsOverTheSceneAndScreenshotIsUpright) {
 
     EXPECT_FALSE(window_->screenshot("/nonexistent-dir/shot.png", err));
     EXPECT_NE(err.find("/nonexistent-dir/shot.png"), std::string::npos);
+}
+
+// The font atlas carries mipmap levels it never fills (they give it the sprites' texture
+// state); text drawn well under the atlas's size must still come from the full-size glyphs,
+// as dark as a larger size, and sprites beside it keep their own filtering.
+TEST_F(RenderOffscreen, SmallTextReadsTheFullSizeAtlasBesideMipmappedSprites) {
+    std::string err;
+    UiLayerDesc desc;
+    desc.fontSizes = {48.0f};
+    desc.bold = false;
+    auto ui = UiLayer::create(*window_, desc, err);
+    ASSERT_NE(ui, nullptr) << err;
+    std::string unused;
+    std::vector<uint8_t> black(64 * 64 * 4, 0);
+    for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
+    const TextureRef sprite = Texture::fromPixels(64, 64, std::move(black), unused);
+    // Darkest pixel of "8" at `size` drawn from the 48 px atlas, black on white.
+    const auto darkest = [&](float size) {
+        RenderFrame f = baseFrame();
+        renderer_->render(f, window_->drawableSize());
+        ui->beginUiFrame();
+        ui->drawList()->AddRectFilled(ImVec2(0, 0), ImVec2(W, H), UiLayer::packColor({1, 1, 1, 1}));
+        ui->drawList()->AddImage(sprite->imTextureId(), ImVec2(60, 140), ImVec2(76, 156));
+        ui->drawText({10, 10}, "8", size, {0, 0, 0, 1});
+        ui->endUiFrame();
+        capture();
+        int low = 255;
+        for (int y = 10; y < 10 + static_cast<int>(size); ++y)
+            for (int x = 10; x < 10 + static_cast<int>(size); ++x) low = std::min(low, at(x, y).r);
+        return low;
+    };
+    EXPECT_LT(darkest(48.0f), 40);
+    EXPECT_LT(darkest(12.0f), 120) << "a quarter of the atlas size, still drawn from its glyphs";
+    EXPECT_LT(at(68, 148).r, 8) << "the sprite is black (its alpha 255), drawn over the white";
+}
+
+// Fonts rasterised ahead (while the window opens) are taken by the next layer with the same
+// fonts; a layer that wants others builds its own, and a missing face is still told.
+TEST_F(RenderOffscreen, FontsPreparedAheadAreTakenOnlyByALayerWithTheSameFonts) {
+    UiLayerDesc ahead;
+    ahead.fontSizes = {30.0f};
+    ahead.bold = false;
+    UiLayerDesc other = ahead;
+    other.fontSizes = {48.0f};
+    const struct {
+        const char* what;
+        const UiLayerDesc* prepared;  // null: none
+        const UiLayerDesc& wanted;
+    } cases[] = {{"the same fonts", &ahead, ahead}, {"other sizes", &ahead, other}, {"none prepared", nullptr, other}};
+    for (const auto& c : cases) {
+        if (c.prepared) UiLayer::prepareFonts(*c.prepared);
+        std::string err;
+        auto ui = UiLayer::create(*window_, c.wanted, err);
+        ASSERT_NE(ui, nullptr) << c.what << ": " << err;
+        EXPECT_EQ(ui->font(1.0f)->FontSize, c.wanted.fontSizes[0]) << c.what;
+        EXPECT_GT(ui->measureText("88", c.wanted.fontSizes[0]).x, c.wanted.fontSizes[0] * 0.8f) << c.what;
+    }
+    UiLayerDesc missing = ahead;
+    missing.regularFont = "/nonexistent/Font.ttf";
+    UiLayer::prepareFonts(missing);
+    std::string err;
+    EXPECT_EQ(UiLayer::create(*window_, missing, err), nullptr);
+    EXPECT_NE(err.find("/nonexistent/Font.ttf"), std::string::npos) << err;
+}
+
+// The context lent to another thread is that thread's until taken back: GL work here is
+// skipped meanwhile (the generation reads 0), and the UI warmed on the lent context draws
+// once the layer takes it.
+TEST_F(RenderOffscreen, ALentContextIsTheBorrowersUntilTakenBack) {
+    const uint64_t generation = gl::contextGeneration();
+    ASSERT_NE(generation, 0u);
+    std::atomic<uint64_t> seen{0};
+    window_->lendContext([&] { seen = gl::contextGeneration(); });
+    EXPECT_EQ(gl::contextGeneration(), 0u) << "not this thread's while lent";
+    window_->takeContextBack();
+    EXPECT_EQ(seen, generation) << "the borrower's";
+    EXPECT_EQ(gl::contextGeneration(), generation);
+    window_->takeContextBack();  // without a loan: nothing
+
+    UiLayer::warmUp(*window_);
+    std::string err;
+    UiLayerDesc desc;
+    desc.fontSizes = {24.0f};
+    auto ui = UiLayer::create(*window_, desc, err);
+    ASSERT_NE(ui, nullptr) << err;
+    renderer_->render(baseFrame(), window_->drawableSize());
+    ui->beginUiFrame();
+    ui->drawList()->AddRectFilled(ImVec2(0, 40), ImVec2(W, 60), UiLayer::packColor({1, 0, 0, 1}));
+    ui->endUiFrame();
+    capture();
+    expectNear(at(W / 2, 50), {1, 0, 0});
+    EXPECT_LT(at(0, 0).r, 200) << "the white warming triangle in the corner is gone under the sky";
 }
 
 // Meshes and textures made for one window draw again in the next one instead of using the
