@@ -18,32 +18,46 @@ namespace puff {
 namespace {
 UiSystem* g_ui = nullptr;
 
-void layoutTree(SceneObject& o) {
-    if (!o.activeInHierarchy() || o.destroying()) return;
-    // One look at each component's type finds the three the pass needs (the first of each,
-    // as get<> would): this runs for every UI object whenever one rect moved.
+// The first rect, canvas and grid of an object (as get<> would find them), from one look at
+// each component's type: this runs for every UI object a pass lays out.
+struct LayoutParts {
+    RectTransform* rt = nullptr;
+    Canvas* canvas = nullptr;
+    GridLayout* grid = nullptr;
+};
+LayoutParts layoutParts(const SceneObject& o) {
     static const TypeInfo& rectType = RectTransform::staticType();
     static const TypeInfo& canvasType = Canvas::staticType();
     static const TypeInfo& gridType = GridLayout::staticType();
-    RectTransform* rt = nullptr;
-    Canvas* c = nullptr;
-    GridLayout* g = nullptr;
+    LayoutParts parts;
     for (auto& comp : o.components()) {
         Component* p = comp.get();
         if (!p) continue;
         const TypeInfo* t = &p->typeInfo();
         if (t == &rectType) {
-            if (!rt) rt = static_cast<RectTransform*>(p);
+            if (!parts.rt) parts.rt = static_cast<RectTransform*>(p);
         } else if (t == &canvasType) {
-            if (!c) c = static_cast<Canvas*>(p);
+            if (!parts.canvas) parts.canvas = static_cast<Canvas*>(p);
         } else if (t == &gridType) {
-            if (!g) g = static_cast<GridLayout*>(p);
+            if (!parts.grid) parts.grid = static_cast<GridLayout*>(p);
         }
     }
-    if (rt && rt->isActiveAndEnabled()) rt->applyLayout();
-    else if (c) c->placeOnScreen();
-    if (g && g->isActiveAndEnabled()) g->arrange();
+    return parts;
+}
+
+void layoutTree(SceneObject& o) {
+    if (!o.activeInHierarchy() || o.destroying()) return;
+    const LayoutParts parts = layoutParts(o);
+    if (parts.rt && parts.rt->isActiveAndEnabled()) parts.rt->applyLayout();
+    else if (parts.canvas) parts.canvas->placeOnScreen();
+    if (parts.grid && parts.grid->isActiveAndEnabled()) parts.grid->arrange();
     for (Transform* ch : o.transform().children()) layoutTree(ch->object());
+}
+
+bool hasEnabledCanvas(const SceneObject& o) {
+    for (auto& comp : o.components())
+        if (auto* c = componentAs<Canvas>(comp.get()); c && c->isActiveAndEnabled()) return true;
+    return false;
 }
 }  // namespace
 
@@ -93,15 +107,85 @@ UiSystem::LayoutInputs UiSystem::layoutInputs() const {
 }
 
 void UiSystem::layout() {
-    if (hasLaidOut_ && layoutInputs() == laidOut_ && !RectTransform::anyMovedSinceLayout()) return;
-    RectTransform::invalidateRects();  // anything may have changed since the last pass
+    const LayoutInputs in = layoutInputs();
+    if (hasLaidOut_ && in == laidOut_ && !RectTransform::anyMovedSinceLayout()) return;
+    const std::uint64_t structure = RectTransform::structureCount();
+    const std::uint64_t hierarchy = Transform::hierarchyVersion();
+    const std::uint64_t cells = GridLayout::cellsSignature();
+    std::vector<Canvas*> roots;
     for (Canvas* c : Canvas::enabledCanvases())
-        if (c->isRootCanvas()) layoutTree(c->object());
+        if (c->isRootCanvas()) roots.push_back(c);
+    bool full = !config_.incrementalLayout || !hasLaidOut_ || in.screenW != laidOut_.screenW ||
+                in.screenH != laidOut_.screenH || in.settings != laidOut_.settings || structure != laidStructure_ ||
+                hierarchy != laidHierarchy_ || cells != laidCells_ || roots.size() != laidRoots_.size();
+    for (std::size_t i = 0; !full && i < roots.size(); ++i)
+        full = laidRoots_[i].first != roots[i] || laidRoots_[i].second != roots[i]->transform().version();
+    if (!full) {
+        // Only what changed is laid out (see layoutChanged); this must leave every element
+        // where a pass over the whole trees would.
+        changed_.clear();
+        RectTransform::changedSinceLayout(changed_);
+        full = !layoutChanged();
+    }
+    if (full) {
+        changedRoots_.clear();
+        RectTransform::invalidateHitTests();  // rectangles are measured again after a full pass
+        for (Canvas* c : roots) layoutTree(c->object());
+        ++fullLayoutPasses_;
+    }
     // What the pass itself moved is laid out: the next pass only runs for new changes.
     RectTransform::markLaidOut();
     laidOut_ = layoutInputs();
+    laidStructure_ = structure;
+    laidHierarchy_ = hierarchy;
+    laidCells_ = GridLayout::cellsSignature();
+    laidRoots_.clear();
+    for (Canvas* c : roots) laidRoots_.emplace_back(c, c->transform().version());
     hasLaidOut_ = true;
     ++layoutPasses_;
+}
+
+// An element's place depends on its own settings and Transform and on its parent's
+// rectangle; a grid's cells also on the grid's rectangle and on the cells themselves. So with
+// the screen, the canvases and grids, what is active and what hangs where all as they were,
+// the subtrees of the elements that moved or changed their settings are what a full pass
+// would change (with the grid above, when the element is a grid's cell). They do not overlap
+// and none reads another, so each is laid out as the full pass would lay it out. Subtrees
+// that no root canvas's pass would reach are left as it would leave them. False when a full
+// pass is the safer way.
+bool UiSystem::layoutChanged() {
+    changedRoots_.clear();
+    for (RectTransform* rt : changed_) {
+        SceneObject* o = &rt->object();
+        if (Transform* p = o->transform().parent())
+            if (GridLayout* g = layoutParts(p->object()).grid; g && g->isActiveAndEnabled()) o = &p->object();
+        changedRoots_.push_back(o);
+    }
+    std::sort(changedRoots_.begin(), changedRoots_.end());
+    changedRoots_.erase(std::unique(changedRoots_.begin(), changedRoots_.end()), changedRoots_.end());
+    const auto listed = [this](SceneObject* o) {
+        return std::binary_search(changedRoots_.begin(), changedRoots_.end(), o);
+    };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < changedRoots_.size(); ++i) {
+        SceneObject* o = changedRoots_[i];
+        // Inside another listed subtree: laid out with it. Under no enabled root canvas, or
+        // below an object being destroyed: no pass lays it out.
+        bool inside = false, dying = o->destroying() || !o->activeInHierarchy();
+        const SceneObject* top = layoutParts(*o).canvas ? o : nullptr;
+        for (Transform* t = o->transform().parent(); t && !inside; t = t->parent()) {
+            SceneObject& a = t->object();
+            inside = listed(&a);
+            dying = dying || a.destroying();
+            if (layoutParts(a).canvas) top = &a;
+        }
+        if (inside || dying || !top || !hasEnabledCanvas(*top)) continue;
+        changedRoots_[kept++] = o;
+    }
+    changedRoots_.resize(kept);
+    RectTransform::invalidateHitTests();  // as after a full pass
+    for (SceneObject* o : changedRoots_) layoutTree(*o);
+    return true;
 }
 
 void UiSystem::frameBegin() {

@@ -29,11 +29,16 @@
 
 namespace puff {
 
+class Canvas;
 class Engine;
+class RectTransform;
 class SceneObject;
 
 struct UiConfig {
     float dragThreshold = 10;  // reference pixels, scaled like the canvas the press is on
+    // Layout passes lay out only what changed (and what depends on it); false lays out every
+    // tree on every pass, for tests and measurements.
+    bool incrementalLayout = true;
 };
 
 class UiSystem {
@@ -65,6 +70,8 @@ public:
     void layout();
     // Passes that did run, for tests and benchmarks.
     long layoutPasses() const { return layoutPasses_; }
+    // Of those, the ones that laid out every tree.
+    long fullLayoutPasses() const { return fullLayoutPasses_; }
     const UiConfig& config() const { return config_; }
     float dragThresholdPixels(const SceneObject* pressed) const;
 
@@ -104,9 +111,14 @@ private:
         bool operator==(const LayoutInputs&) const = default;
     };
     LayoutInputs layoutInputs() const;
+    bool layoutChanged();
     LayoutInputs laidOut_;
+    std::uint64_t laidStructure_ = 0, laidHierarchy_ = 0, laidCells_ = 0;
+    std::vector<std::pair<const Canvas*, std::uint64_t>> laidRoots_;  // root canvases and their Transforms
     bool hasLaidOut_ = false;
-    long layoutPasses_ = 0;
+    long layoutPasses_ = 0, fullLayoutPasses_ = 0;
+    std::vector<RectTransform*> changed_;
+    std::vector<SceneObject*> changedRoots_;  // the subtrees the last pass laid out, none if all
     // Hit tests of this frame's pointers, kept while no layout pass ran (a pass runs for any
     // change in the UI): a resting mouse or a finger held still is not tested again.
     bool overCached(Vec2 p);
