@@ -120,18 +120,17 @@ void UiSystem::layout() {
                 hierarchy != laidHierarchy_ || cells != laidCells_ || roots.size() != laidRoots_.size();
     for (std::size_t i = 0; !full && i < roots.size(); ++i)
         full = laidRoots_[i].first != roots[i] || laidRoots_[i].second != roots[i]->transform().version();
-    if (!full) {
-        // Only what changed is laid out (see layoutChanged); this must leave every element
-        // where a pass over the whole trees would.
-        changed_.clear();
-        RectTransform::changedSinceLayout(changed_);
-        full = !layoutChanged();
-    }
     if (full) {
         changedRoots_.clear();
         RectTransform::invalidateHitTests();  // rectangles are measured again after a full pass
         for (Canvas* c : roots) layoutTree(c->object());
         ++fullLayoutPasses_;
+    } else {
+        // Only what changed is laid out (see layoutChanged); this must leave every element
+        // where a pass over the whole trees would.
+        changed_.clear();
+        RectTransform::changedSinceLayout(changed_);
+        layoutChanged();
     }
     // What the pass itself moved is laid out: the next pass only runs for new changes.
     RectTransform::markLaidOut();
@@ -151,41 +150,47 @@ void UiSystem::layout() {
 // the subtrees of the elements that moved or changed their settings are what a full pass
 // would change (with the grid above, when the element is a grid's cell). They do not overlap
 // and none reads another, so each is laid out as the full pass would lay it out. Subtrees
-// that no root canvas's pass would reach are left as it would leave them. False when a full
-// pass is the safer way.
-bool UiSystem::layoutChanged() {
-    changedRoots_.clear();
+// that no root canvas's pass would reach are left as it would leave them.
+void UiSystem::layoutChanged() {
+    // Objects with an enabled grid (few), to find a changed cell's grid without a look at
+    // every parent's components.
+    gridObjects_.clear();
+    for (GridLayout* g : GridLayout::enabledGrids()) gridObjects_.push_back(&g->object());
+    std::sort(gridObjects_.begin(), gridObjects_.end());
+    candidates_.clear();
     for (RectTransform* rt : changed_) {
         SceneObject* o = &rt->object();
         if (Transform* p = o->transform().parent())
-            if (GridLayout* g = layoutParts(p->object()).grid; g && g->isActiveAndEnabled()) o = &p->object();
-        changedRoots_.push_back(o);
+            if (std::binary_search(gridObjects_.begin(), gridObjects_.end(), &p->object()))
+                if (GridLayout* g = layoutParts(p->object()).grid; g && g->isActiveAndEnabled()) o = &p->object();
+        candidates_.push_back(o);
     }
-    std::sort(changedRoots_.begin(), changedRoots_.end());
-    changedRoots_.erase(std::unique(changedRoots_.begin(), changedRoots_.end()), changedRoots_.end());
-    const auto listed = [this](SceneObject* o) {
-        return std::binary_search(changedRoots_.begin(), changedRoots_.end(), o);
+    std::sort(candidates_.begin(), candidates_.end());
+    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    const auto listed = [this](const SceneObject* o) {
+        return std::binary_search(candidates_.begin(), candidates_.end(), o);
     };
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < changedRoots_.size(); ++i) {
-        SceneObject* o = changedRoots_[i];
-        // Inside another listed subtree: laid out with it. Under no enabled root canvas, or
-        // below an object being destroyed: no pass lays it out.
-        bool inside = false, dying = o->destroying() || !o->activeInHierarchy();
-        const SceneObject* top = layoutParts(*o).canvas ? o : nullptr;
-        for (Transform* t = o->transform().parent(); t && !inside; t = t->parent()) {
-            SceneObject& a = t->object();
-            inside = listed(&a);
+    changedRoots_.clear();
+    for (SceneObject* o : candidates_) {
+        // Inside another listed subtree: laid out with it (a moved element's children moved
+        // too, so most are found at their parent).
+        bool inside = false;
+        for (const Transform* t = o->transform().parent(); t && !inside; t = t->parent()) inside = listed(&t->object());
+        if (inside) continue;
+        // Under no enabled root canvas, or at or below an object being destroyed: no pass
+        // lays it out.
+        bool dying = false;
+        const SceneObject* top = nullptr;
+        for (const Transform* t = &o->transform(); t; t = t->parent()) {
+            const SceneObject& a = t->object();
             dying = dying || a.destroying();
             if (layoutParts(a).canvas) top = &a;
         }
-        if (inside || dying || !top || !hasEnabledCanvas(*top)) continue;
-        changedRoots_[kept++] = o;
+        if (dying || !o->activeInHierarchy() || !top || !hasEnabledCanvas(*top)) continue;
+        changedRoots_.push_back(o);
     }
-    changedRoots_.resize(kept);
     RectTransform::invalidateHitTests();  // as after a full pass
     for (SceneObject* o : changedRoots_) layoutTree(*o);
-    return true;
 }
 
 void UiSystem::frameBegin() {
@@ -237,8 +242,10 @@ SceneObject* UiSystem::topmostAt(Vec2 p) const {
 
 bool UiSystem::overAt(int pointerId, long frame, Vec2 pos) const {
     if (auto it = overAtFrame_.find({pointerId, frame}); it != overAtFrame_.end()) return it->second;
-    if (frame == processedFrame_)
+    if (frame == processedFrame_) {
         if (auto it = overNow_.find(pointerId); it != overNow_.end()) return it->second;
+        if (pointerId == kMousePointerId && restingMouse_) return overNow_[pointerId] = overCached(restingMouseAt_);
+    }
     return topmostAt(pos) != nullptr;
 }
 

@@ -48,8 +48,8 @@ struct Scenario {
     Vec2 vec(float lo, float hi) { return {num(lo, hi), num(lo, hi)}; }
 
     SceneObject& object(SceneObject* parent, const std::string& name) {
-        SceneObject& o = engine.scene().createObject(name + "#" + std::to_string(made++),
-                                                     parent ? &parent->transform() : nullptr);
+        SceneObject& o =
+            engine.scene().createObject(name + "#" + std::to_string(made++), parent ? &parent->transform() : nullptr);
         o.layer = kUiLayer;
         objects.emplace_back(&o);
         return o;
@@ -216,7 +216,8 @@ struct Scenario {
         }
         if (kind < 49) {
             for (auto& r : objects)
-                if (Image* im = r ? r->get<Image>() : nullptr; im && pick(3) == 0) im->setRaycastTarget(!im->raycastTarget());
+                if (Image* im = r ? r->get<Image>() : nullptr; im && pick(3) == 0)
+                    im->setRaycastTarget(!im->raycastTarget());
             return "raycast targets";
         }
         if (kind < 51) {
@@ -309,8 +310,7 @@ TEST(IncrementalLayout, EqualsFullPassesThroughSeededChanges) {
             const auto value = [](std::uint32_t bits) { return std::bit_cast<float>(bits); };
             FAIL() << "frame " << i << " after [" << f.changes << "]: " << who << " differs in value " << at - from
                    << " (" << value(f.state[at]) << " against " << value(want.state[at])
-                   << "; the topmost under the pointer: " << f.names.back() << " against " << want.names.back()
-                   << ")";
+                   << "; the topmost under the pointer: " << f.names.back() << " against " << want.names.back() << ")";
         }
         // Most passes here only had moves and settings to follow: they must not all be full.
         EXPECT_LT(s.ui.fullLayoutPasses() * 2, s.ui.layoutPasses())
