@@ -82,12 +82,17 @@ void Canvas::onDisable() {
 }
 
 std::vector<Canvas*> Canvas::enabledCanvases() {
-    std::erase_if(g_enabled, [](const Ref<Canvas>& r) { return !r; });
     std::vector<Canvas*> out;
+    enabledCanvases(out);
+    return out;
+}
+
+void Canvas::enabledCanvases(std::vector<Canvas*>& out) {
+    std::erase_if(g_enabled, [](const Ref<Canvas>& r) { return !r; });
+    out.clear();
     out.reserve(g_enabled.size());
     for (auto& r : g_enabled)
         if (r->isActiveAndEnabled()) out.push_back(r.get());
-    return out;
 }
 
 }  // namespace puff

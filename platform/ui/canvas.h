@@ -36,6 +36,8 @@ public:
 
     // Every canvas that is enabled and active, in no particular order.
     static std::vector<Canvas*> enabledCanvases();
+    // The same into a list the caller keeps (cleared first): no allocation once it is large enough.
+    static void enabledCanvases(std::vector<Canvas*>& out);
 
 protected:
     void onCreate() override;

@@ -93,7 +93,8 @@ UiSystem::LayoutInputs UiSystem::layoutInputs() const {
     in.screenH = Screen::height();
     // Canvas and grid settings are plain fields that game code may set at any time.
     std::uint64_t h = 0xcbf29ce484222325ull;
-    for (Canvas* c : Canvas::enabledCanvases()) {
+    Canvas::enabledCanvases(canvases_);
+    for (Canvas* c : canvases_) {
         h = mix(mix(mix(h, c->referenceResolution.x), c->referenceResolution.y), c->matchWidthOrHeight);
         h = mix(mix(mix(h, c->sortOrder), c->overrideSorting ? 1 : 0), c->blocksRaycasts ? 1 : 0);
     }
@@ -112,8 +113,9 @@ void UiSystem::layout() {
     const std::uint64_t structure = RectTransform::structureCount();
     const std::uint64_t hierarchy = Transform::hierarchyVersion();
     const std::uint64_t cells = GridLayout::cellsSignature();
-    std::vector<Canvas*> roots;
-    for (Canvas* c : Canvas::enabledCanvases())
+    std::vector<Canvas*>& roots = roots_;
+    roots.clear();
+    for (Canvas* c : canvases_)  // as layoutInputs found them
         if (c->isRootCanvas()) roots.push_back(c);
     bool full = !config_.incrementalLayout || !hasLaidOut_ || in.screenW != laidOut_.screenW ||
                 in.screenH != laidOut_.screenH || in.settings != laidOut_.settings || structure != laidStructure_ ||

@@ -121,6 +121,8 @@ private:
     std::vector<std::pair<const Canvas*, std::uint64_t>> laidRoots_;  // root canvases and their Transforms
     bool hasLaidOut_ = false;
     long layoutPasses_ = 0, fullLayoutPasses_ = 0;
+    mutable std::vector<Canvas*> canvases_;  // scratch lists
+    std::vector<Canvas*> roots_;
     std::vector<RectTransform*> changed_;
     std::vector<SceneObject*> candidates_, gridObjects_;
     std::vector<SceneObject*> changedRoots_;  // the subtrees the last pass laid out, none if all
