@@ -54,11 +54,6 @@ void layoutTree(SceneObject& o) {
     for (Transform* ch : o.transform().children()) layoutTree(ch->object());
 }
 
-bool hasEnabledCanvas(const SceneObject& o) {
-    for (auto& comp : o.components())
-        if (auto* c = componentAs<Canvas>(comp.get()); c && c->isActiveAndEnabled()) return true;
-    return false;
-}
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine, UiConfig config) : engine_(&engine), config_(config) {
@@ -179,16 +174,16 @@ void UiSystem::layoutChanged() {
         bool inside = false;
         for (const Transform* t = o->transform().parent(); t && !inside; t = t->parent()) inside = listed(&t->object());
         if (inside) continue;
-        // Under no enabled root canvas, or at or below an object being destroyed: no pass
-        // lays it out.
-        bool dying = false;
-        const SceneObject* top = nullptr;
-        for (const Transform* t = &o->transform(); t; t = t->parent()) {
-            const SceneObject& a = t->object();
-            dying = dying || a.destroying();
-            if (layoutParts(a).canvas) top = &a;
+        // Under no enabled root canvas (an object with one has no canvas above it, so it is
+        // the topmost with a canvas), or at or below an object being destroyed: no pass lays
+        // it out.
+        bool dying = false, covered = false;
+        for (const Transform* t = &o->transform(); t && !covered; t = t->parent()) {
+            const SceneObject* a = &t->object();
+            dying = dying || a->destroying();
+            for (const Canvas* c : roots_) covered = covered || &c->object() == a;
         }
-        if (dying || !o->activeInHierarchy() || !top || !hasEnabledCanvas(*top)) continue;
+        if (dying || !covered || !o->activeInHierarchy()) continue;
         changedRoots_.push_back(o);
     }
     RectTransform::invalidateHitTests();  // as after a full pass
