@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/value_type.h"
 #include "platform/input/screen.h"
@@ -11,6 +12,7 @@ namespace puff {
 
 namespace {
 std::vector<Ref<Canvas>> g_enabled;
+std::vector<Canvas*> g_all;  // switched on or not, prototypes too
 std::uint64_t g_nextOrder = 1;
 
 Vec2 screenSize() {
@@ -69,6 +71,28 @@ void Canvas::placeOnScreen() {
 }
 
 void Canvas::onCreate() { order_ = g_nextOrder++; }
+
+Canvas::Canvas() { g_all.push_back(this); }
+
+Canvas::~Canvas() {
+    std::erase(g_all, this);
+    RectTransform::invalidateRects();  // a switched-off canvas going changes its object's rectangle too
+}
+
+std::uint64_t Canvas::sizeSettingsSignature() {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    const auto mix = [&h](float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 0x100000001b3ull;
+    };
+    for (const Canvas* c : g_all) {
+        mix(c->referenceResolution.x);
+        mix(c->referenceResolution.y);
+        mix(c->matchWidthOrHeight);
+    }
+    return h ^ g_all.size();
+}
 
 void Canvas::onEnable() {
     RectTransform::invalidateRects();

@@ -108,13 +108,15 @@ void UiSystem::layout() {
     const std::uint64_t structure = RectTransform::structureCount();
     const std::uint64_t hierarchy = Transform::hierarchyVersion();
     const std::uint64_t cells = GridLayout::cellsSignature();
+    const std::uint64_t canvasSizes = Canvas::sizeSettingsSignature();
     std::vector<Canvas*>& roots = roots_;
     roots.clear();
     for (Canvas* c : canvases_)  // as layoutInputs found them
         if (c->isRootCanvas()) roots.push_back(c);
     bool full = !config_.incrementalLayout || !hasLaidOut_ || in.screenW != laidOut_.screenW ||
                 in.screenH != laidOut_.screenH || in.settings != laidOut_.settings || structure != laidStructure_ ||
-                hierarchy != laidHierarchy_ || cells != laidCells_ || roots.size() != laidRoots_.size();
+                hierarchy != laidHierarchy_ || cells != laidCells_ || canvasSizes != laidCanvasSizes_ ||
+                roots.size() != laidRoots_.size();
     for (std::size_t i = 0; !full && i < roots.size(); ++i)
         full = laidRoots_[i].first != roots[i] || laidRoots_[i].second != roots[i]->transform().version();
     if (full) {
@@ -135,6 +137,7 @@ void UiSystem::layout() {
     laidStructure_ = structure;
     laidHierarchy_ = hierarchy;
     laidCells_ = GridLayout::cellsSignature();
+    laidCanvasSizes_ = canvasSizes;
     laidRoots_.clear();
     for (Canvas* c : roots) laidRoots_.emplace_back(c, c->transform().version());
     hasLaidOut_ = true;
@@ -186,7 +189,8 @@ void UiSystem::layoutChanged() {
         if (dying || !covered || !o->activeInHierarchy()) continue;
         changedRoots_.push_back(o);
     }
-    RectTransform::invalidateHitTests();  // as after a full pass
+    // Unlike a full pass this keeps the measured rectangles: with the screen and the canvases
+    // as they were, every change that can resize one has already dropped them.
     for (SceneObject* o : changedRoots_) layoutTree(*o);
 }
 

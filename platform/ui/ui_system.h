@@ -117,7 +117,7 @@ private:
     LayoutInputs layoutInputs() const;
     void layoutChanged();
     LayoutInputs laidOut_;
-    std::uint64_t laidStructure_ = 0, laidHierarchy_ = 0, laidCells_ = 0;
+    std::uint64_t laidStructure_ = 0, laidHierarchy_ = 0, laidCells_ = 0, laidCanvasSizes_ = 0;
     std::vector<std::pair<const Canvas*, std::uint64_t>> laidRoots_;  // root canvases and their Transforms
     bool hasLaidOut_ = false;
     long layoutPasses_ = 0, fullLayoutPasses_ = 0;
