@@ -72,11 +72,15 @@ void Canvas::placeOnScreen() {
 
 void Canvas::onCreate() { order_ = g_nextOrder++; }
 
-Canvas::Canvas() { g_all.push_back(this); }
+// A canvas coming or going changes its object's rectangle, switched on or not.
+Canvas::Canvas() {
+    g_all.push_back(this);
+    RectTransform::invalidateRects();
+}
 
 Canvas::~Canvas() {
     std::erase(g_all, this);
-    RectTransform::invalidateRects();  // a switched-off canvas going changes its object's rectangle too
+    RectTransform::invalidateRects();
 }
 
 std::uint64_t Canvas::sizeSettingsSignature() {

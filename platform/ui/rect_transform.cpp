@@ -54,7 +54,13 @@ void RectTransform::markLaidOut() {
     }
 }
 
-RectTransform::~RectTransform() { onDisable(); }
+// A rect coming or going changes its children's parent rectangle, switched on or not.
+RectTransform::RectTransform() { invalidateRects(); }
+
+RectTransform::~RectTransform() {
+    onDisable();
+    invalidateRects();
+}
 
 void RectTransform::onDisable() {
     if (liveIndex_ < 0) return;

@@ -58,7 +58,7 @@ public:
 
     // Layout pass: reads back Transform moves, then places the pivot in the parent rectangle.
     void applyLayout();
-    // Rectangles are kept between changes; this forgets them all (every layout pass does).
+    // Rectangles are kept between changes; this forgets them all (as every full layout pass does).
     // Everything that can change a layout or a hit test bumps the count it reads, so the UI
     // system knows whether a pass can be skipped. invalidateRects is for changes the layout
     // cannot tell apart (elements, canvases and grids switched on or off): the next pass lays
@@ -67,7 +67,8 @@ public:
     static void invalidateRects();
     static void invalidateHitTests();
     static std::uint64_t changeCount();
-    // Bumped by invalidateRects only.
+    // Bumped by invalidateRects (rects and canvases made and destroyed too) and by settings
+    // set on a switched-off rect of an active object.
     static std::uint64_t structureCount();
     // Whether an enabled element's Transform moved since markLaidOut (tweens, game code,
     // re-parenting, a moving parent).
@@ -76,6 +77,7 @@ public:
     static void changedSinceLayout(std::vector<RectTransform*>& out);
     static void markLaidOut();
 
+    RectTransform();
     ~RectTransform() override;
 
 protected:

@@ -167,27 +167,27 @@ void UiSystem::layoutChanged() {
     }
     std::sort(candidates_.begin(), candidates_.end());
     candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
-    const auto listed = [this](const SceneObject* o) {
-        return std::binary_search(candidates_.begin(), candidates_.end(), o);
-    };
-    changedRoots_.clear();
+    // Under no enabled root canvas (an object with one has no canvas above it, so it is the
+    // topmost with a canvas), or at or below an object being destroyed: no pass lays it out.
+    std::size_t kept = 0;
     for (SceneObject* o : candidates_) {
-        // Inside another listed subtree: laid out with it (a moved element's children moved
-        // too, so most are found at their parent).
-        bool inside = false;
-        for (const Transform* t = o->transform().parent(); t && !inside; t = t->parent()) inside = listed(&t->object());
-        if (inside) continue;
-        // Under no enabled root canvas (an object with one has no canvas above it, so it is
-        // the topmost with a canvas), or at or below an object being destroyed: no pass lays
-        // it out.
         bool dying = false, covered = false;
         for (const Transform* t = &o->transform(); t && !covered; t = t->parent()) {
             const SceneObject* a = &t->object();
             dying = dying || a->destroying();
             for (const Canvas* c : roots_) covered = covered || &c->object() == a;
         }
-        if (dying || !covered || !o->activeInHierarchy()) continue;
-        changedRoots_.push_back(o);
+        if (!dying && covered && o->activeInHierarchy()) candidates_[kept++] = o;
+    }
+    candidates_.resize(kept);  // still in order
+    // Inside another subtree that is laid out: laid out with it (a moved element's children
+    // moved too, so most are found at their parent).
+    changedRoots_.clear();
+    for (SceneObject* o : candidates_) {
+        bool inside = false;
+        for (const Transform* t = o->transform().parent(); t && !inside; t = t->parent())
+            inside = std::binary_search(candidates_.begin(), candidates_.end(), &t->object());
+        if (!inside) changedRoots_.push_back(o);
     }
     // Unlike a full pass this keeps the measured rectangles: with the screen and the canvases
     // as they were, every change that can resize one has already dropped them.
