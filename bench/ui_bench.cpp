@@ -25,8 +25,9 @@ using namespace puff;
 struct Shop {
     Engine engine;
     Input input{engine, 720, 1280};
-    UiSystem ui{engine};
+    UiSystem ui;
     int elements = 0;
+    RectTransform* title = nullptr;
 
     RectTransform& add(SceneObject& parent, const std::string& name, Vec2 aMin, Vec2 aMax, Vec2 pos, Vec2 size) {
         SceneObject& o = engine.scene().createObject(name, &parent.transform());
@@ -39,12 +40,13 @@ struct Shop {
         return rt;
     }
 
-    Shop() {
+    explicit Shop(UiConfig config = {}) : ui(engine, config) {
         SceneObject& canvas = engine.scene().createObject("Canvas");
         canvas.add<RectTransform>();
         canvas.add<Canvas>();
         add(canvas, "bg", {0, 0}, {1, 1}, {0, 0}, {0, 0}).object().add<Image>().setSprite("shop_bg");
         auto& title = add(canvas, "title", {0, 1}, {1, 1}, {0, -100}, {0, 120}).object().add<Text>();
+        this->title = title.rectTransform();
         title.setText("Skins");
         title.fontSize = 72;
         title.outline = true;
@@ -98,6 +100,23 @@ void BM_UiFrame(benchmark::State& state) {
     state.counters["elements"] = shop.elements;
 }
 BENCHMARK(BM_UiFrame);
+
+// A frame in which one element moves (a tween on the title) while the mouse rests over a
+// cell: the layout pass and the hover test run every frame. Arg 0: passes lay out what
+// changed; 1: every tree on every pass, as before.
+void BM_UiFrameOneElementMoving(benchmark::State& state) {
+    Shop shop({.incrementalLayout = state.range(0) == 0});
+    shop.input.scriptMouseMove({200, 700});
+    shop.engine.frame(1.0 / 60.0);
+    float dx = 1;
+    for (auto _ : state) {
+        shop.title->transform().translate({dx, 0, 0});
+        dx = -dx;
+        shop.engine.frame(1.0 / 60.0);
+    }
+    state.counters["full_passes"] = static_cast<double>(shop.ui.fullLayoutPasses());
+}
+BENCHMARK(BM_UiFrameOneElementMoving)->Arg(0)->Arg(1);
 
 void BM_UiDrawList(benchmark::State& state) {
     Shop shop;

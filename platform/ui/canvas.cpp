@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/value_type.h"
 #include "platform/input/screen.h"
@@ -11,6 +12,7 @@ namespace puff {
 
 namespace {
 std::vector<Ref<Canvas>> g_enabled;
+std::vector<Canvas*> g_all;  // switched on or not, prototypes too
 std::uint64_t g_nextOrder = 1;
 
 Vec2 screenSize() {
@@ -70,6 +72,32 @@ void Canvas::placeOnScreen() {
 
 void Canvas::onCreate() { order_ = g_nextOrder++; }
 
+// A canvas coming or going changes its object's rectangle, switched on or not.
+Canvas::Canvas() {
+    g_all.push_back(this);
+    RectTransform::invalidateRects();
+}
+
+Canvas::~Canvas() {
+    std::erase(g_all, this);
+    RectTransform::invalidateRects();
+}
+
+std::uint64_t Canvas::sizeSettingsSignature() {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    const auto mix = [&h](float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 0x100000001b3ull;
+    };
+    for (const Canvas* c : g_all) {
+        mix(c->referenceResolution.x);
+        mix(c->referenceResolution.y);
+        mix(c->matchWidthOrHeight);
+    }
+    return h ^ g_all.size();
+}
+
 void Canvas::onEnable() {
     RectTransform::invalidateRects();
     g_enabled.push_back(Ref<Canvas>(this));
@@ -82,12 +110,17 @@ void Canvas::onDisable() {
 }
 
 std::vector<Canvas*> Canvas::enabledCanvases() {
-    std::erase_if(g_enabled, [](const Ref<Canvas>& r) { return !r; });
     std::vector<Canvas*> out;
+    enabledCanvases(out);
+    return out;
+}
+
+void Canvas::enabledCanvases(std::vector<Canvas*>& out) {
+    std::erase_if(g_enabled, [](const Ref<Canvas>& r) { return !r; });
+    out.clear();
     out.reserve(g_enabled.size());
     for (auto& r : g_enabled)
         if (r->isActiveAndEnabled()) out.push_back(r.get());
-    return out;
 }
 
 }  // namespace puff

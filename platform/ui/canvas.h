@@ -36,6 +36,14 @@ public:
 
     // Every canvas that is enabled and active, in no particular order.
     static std::vector<Canvas*> enabledCanvases();
+    // Changes with the reference resolution or the match of any canvas, switched on or not
+    // (rectangles under a canvas are measured from its root canvas's settings either way).
+    static std::uint64_t sizeSettingsSignature();
+
+    Canvas();
+    ~Canvas() override;
+    // The same into a list the caller keeps (cleared first): no allocation once it is large enough.
+    static void enabledCanvases(std::vector<Canvas*>& out);
 
 protected:
     void onCreate() override;

@@ -20,11 +20,11 @@ Color Graphic::drawColor() const {
 void Graphic::setRaycastTarget(bool on) {
     if (on == raycastTarget_) return;
     raycastTarget_ = on;
-    RectTransform::invalidateRects();
+    RectTransform::invalidateHitTests();
 }
 
-void Graphic::onEnable() { RectTransform::invalidateRects(); }
-void Graphic::onDisable() { RectTransform::invalidateRects(); }
+void Graphic::onEnable() { RectTransform::invalidateHitTests(); }
+void Graphic::onDisable() { RectTransform::invalidateHitTests(); }
 
 RectTransform* Graphic::rectTransform() const { return object().get<RectTransform>(); }
 

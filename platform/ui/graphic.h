@@ -32,7 +32,7 @@ public:
     virtual void emit(UiDrawEmitter& out) const = 0;
 
 protected:
-    // Hit tests change: see RectTransform::invalidateRects.
+    // Hit tests change: see RectTransform::invalidateHitTests.
     void onEnable() override;
     void onDisable() override;
 

@@ -16,6 +16,24 @@ std::vector<GridLayout*> g_grids;
 
 const std::vector<GridLayout*>& GridLayout::enabledGrids() { return g_grids; }
 
+std::uint64_t GridLayout::cellsSignature() {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    for (const GridLayout* g : g_grids) {
+        mix(reinterpret_cast<std::uintptr_t>(g));
+        for (const Transform* ch : g->transform().children()) {
+            mix(reinterpret_cast<std::uintptr_t>(ch));
+            mix(ch->object().activeSelf() ? 1 : 2);
+            const RectTransform* rt = ch->object().get<RectTransform>();
+            mix(reinterpret_cast<std::uintptr_t>(rt));
+            // The grid places a cell whose rect is switched off too, and moves of such a
+            // cell are not followed by the elements' own change tracking.
+            if (rt && !rt->enabled()) mix(ch->version());
+        }
+    }
+    return h;
+}
+
 GridLayout::~GridLayout() { std::erase(g_grids, this); }
 
 void GridLayout::onEnable() {

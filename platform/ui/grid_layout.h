@@ -1,7 +1,9 @@
 // Places the active children of an element in a grid of equal cells, row by row from the
 // top-left, on every layout pass (the children's anchors, size and position are its to set).
 #pragma once
+#include <cstdint>
 #include <vector>
+
 #include "platform/core/object.h"
 #include "platform/ui/ui_types.h"
 
@@ -23,6 +25,10 @@ public:
     void arrange();
     // Every enabled grid, in no particular order.
     static const std::vector<GridLayout*>& enabledGrids();
+    // Changes when what hangs under an enabled grid changes (children added, removed,
+    // reordered, switched on or off, rects added or removed, cells with a switched-off rect
+    // moved).
+    static std::uint64_t cellsSignature();
 
     ~GridLayout() override;
 

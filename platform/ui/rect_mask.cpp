@@ -8,7 +8,7 @@ namespace puff {
 PUFF_DEFINE(RectMask, Component)
 
 // Masks clip hit tests: a layout pass (and a fresh hit test) follows the switch.
-void RectMask::onEnable() { RectTransform::invalidateRects(); }
-void RectMask::onDisable() { RectTransform::invalidateRects(); }
+void RectMask::onEnable() { RectTransform::invalidateHitTests(); }
+void RectMask::onDisable() { RectTransform::invalidateHitTests(); }
 
 }  // namespace puff

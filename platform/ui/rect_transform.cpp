@@ -11,14 +11,30 @@ namespace {
 // Bumped by every change that can resize a rectangle; a cached rectangle is also dropped
 // when its Transform changes (which covers re-parenting).
 std::uint64_t g_rectEpoch = 1;
+// Bumped by changes after which every tree is laid out again.
+std::uint64_t g_structure = 1;
 // Enabled elements, for the check whether anything moved since the last layout pass.
 std::vector<RectTransform*> g_live;
 }  // namespace
 
 PUFF_DEFINE(RectTransform, Component)
 
-void RectTransform::invalidateRects() { ++g_rectEpoch; }
+void RectTransform::invalidateRects() {
+    ++g_rectEpoch;
+    ++g_structure;
+}
+void RectTransform::invalidateHitTests() { ++g_rectEpoch; }
 std::uint64_t RectTransform::changeCount() { return g_rectEpoch; }
+std::uint64_t RectTransform::structureCount() { return g_structure; }
+
+void RectTransform::settingsChanged() {
+    ++g_rectEpoch;
+    settingsChanged_ = true;
+    // A switched-off rect on an active object is not in the list a pass looks through, but
+    // its children are laid out in its rectangle. (Under an inactive object nothing is laid
+    // out until it is activated, which lays out every tree.)
+    if (liveIndex_ < 0 && object().activeInHierarchy()) ++g_structure;
+}
 
 bool RectTransform::anyMovedSinceLayout() {
     for (const RectTransform* rt : g_live)
@@ -26,11 +42,25 @@ bool RectTransform::anyMovedSinceLayout() {
     return false;
 }
 
-void RectTransform::markLaidOut() {
-    for (RectTransform* rt : g_live) rt->laidVersion_ = rt->transform().version();
+void RectTransform::changedSinceLayout(std::vector<RectTransform*>& out) {
+    for (RectTransform* rt : g_live)
+        if (rt->settingsChanged_ || rt->transform().version() != rt->laidVersion_) out.push_back(rt);
 }
 
-RectTransform::~RectTransform() { onDisable(); }
+void RectTransform::markLaidOut() {
+    for (RectTransform* rt : g_live) {
+        rt->laidVersion_ = rt->transform().version();
+        rt->settingsChanged_ = false;
+    }
+}
+
+// A rect coming or going changes its children's parent rectangle, switched on or not.
+RectTransform::RectTransform() { invalidateRects(); }
+
+RectTransform::~RectTransform() {
+    onDisable();
+    invalidateRects();
+}
 
 void RectTransform::onDisable() {
     if (liveIndex_ < 0) return;
@@ -132,21 +162,21 @@ void RectTransform::setAnchoredPosition(Vec2 v) {
 }
 
 void RectTransform::setAnchorMin(Vec2 v) {
-    invalidateRects();
+    settingsChanged();
     syncFromTransform();
     anchorMin_ = v;
     applyLayout();
 }
 
 void RectTransform::setAnchorMax(Vec2 v) {
-    invalidateRects();
+    settingsChanged();
     syncFromTransform();
     anchorMax_ = v;
     applyLayout();
 }
 
 void RectTransform::setAnchors(Vec2 min, Vec2 max) {
-    invalidateRects();
+    settingsChanged();
     syncFromTransform();
     anchorMin_ = min;
     anchorMax_ = max;
@@ -154,7 +184,7 @@ void RectTransform::setAnchors(Vec2 min, Vec2 max) {
 }
 
 void RectTransform::setPivot(Vec2 v) {
-    invalidateRects();
+    settingsChanged();
     syncFromTransform();
     pivot_ = v;
     applyLayout();
@@ -163,7 +193,7 @@ void RectTransform::setPivot(Vec2 v) {
 void RectTransform::setSizeDelta(Vec2 v) {
     if (v == sizeDelta_) return;
     sizeDelta_ = v;
-    invalidateRects();
+    settingsChanged();
 }
 
 Vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
@@ -172,19 +202,19 @@ Vec2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ *
 void RectTransform::setOffsetMin(Vec2 v) {
     const Vec2 change = v - offsetMin();
     sizeDelta_ -= change;
-    invalidateRects();
+    settingsChanged();
     setAnchoredPosition(anchoredPosition() + change * (Vec2(1) - pivot_));
 }
 
 void RectTransform::setOffsetMax(Vec2 v) {
     const Vec2 change = v - offsetMax();
     sizeDelta_ += change;
-    invalidateRects();
+    settingsChanged();
     setAnchoredPosition(anchoredPosition() + change * pivot_);
 }
 
 void RectTransform::stretchToParent() {
-    invalidateRects();
+    settingsChanged();
     syncFromTransform();
     anchorMin_ = Vec2(0);
     anchorMax_ = Vec2(1);

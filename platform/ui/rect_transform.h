@@ -9,6 +9,9 @@
 // after the element was copied from a template). Under a screen canvas, world units are
 // screen pixels with y up.
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/object.h"
 #include "platform/ui/ui_types.h"
 
@@ -55,17 +58,26 @@ public:
 
     // Layout pass: reads back Transform moves, then places the pivot in the parent rectangle.
     void applyLayout();
-    // Rectangles are kept between changes; this forgets them all (every layout pass does).
-    // Everything that can change a layout or a hit test calls it (anchor, size and pivot
-    // changes, elements, graphics and masks switched on or off), so its count tells the UI
-    // system whether a pass can be skipped.
+    // Rectangles are kept between changes; this forgets them all (as every full layout pass does).
+    // Everything that can change a layout or a hit test bumps the count it reads, so the UI
+    // system knows whether a pass can be skipped. invalidateRects is for changes the layout
+    // cannot tell apart (elements, canvases and grids switched on or off): the next pass lays
+    // out every tree. Anchor, size and pivot changes mark their own element instead, and
+    // graphics and masks, which only hit tests read, call invalidateHitTests.
     static void invalidateRects();
+    static void invalidateHitTests();
     static std::uint64_t changeCount();
+    // Bumped by invalidateRects (rects and canvases made and destroyed too) and by settings
+    // set on a switched-off rect of an active object.
+    static std::uint64_t structureCount();
     // Whether an enabled element's Transform moved since markLaidOut (tweens, game code,
     // re-parenting, a moving parent).
     static bool anyMovedSinceLayout();
+    // Enabled elements that moved or had their anchors, size or pivot set since markLaidOut.
+    static void changedSinceLayout(std::vector<RectTransform*>& out);
     static void markLaidOut();
 
+    RectTransform();
     ~RectTransform() override;
 
 protected:
@@ -76,6 +88,8 @@ protected:
 private:
     Vec2 referencePoint(const UiRect& parent) const;
     void syncFromTransform() const;
+    // An anchor, size or pivot change: this element and what hangs below it are laid out again.
+    void settingsChanged();
 
     Vec2 anchorMin_{0.5f};
     Vec2 anchorMax_{0.5f};
@@ -89,6 +103,7 @@ private:
     bool copied_ = false;
     int liveIndex_ = -1;  // in the list of enabled elements
     std::uint64_t laidVersion_ = 0;
+    bool settingsChanged_ = false;  // since the last layout pass
     Vec2 copiedLocal_{0};
 };
 

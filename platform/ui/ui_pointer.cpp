@@ -74,16 +74,14 @@ void UiSystem::processPointers() {
     }
 
     // What lies under each pointer is fixed before any handler can change the screen.
-    if (hoverPass_ != layoutPasses_) {
-        hoverCache_.clear();
-        hoverPass_ = layoutPasses_;
-    }
     for (const Step& s : steps) {
         const bool over = overCached(s.pos);
         overNow_[s.id] = over;
         if (s.step != PointerStep::Move) overAtFrame_[{s.id, frame}] = over;
     }
-    if (!overNow_.count(kMousePointerId)) overNow_[kMousePointerId] = overCached(m.position);
+    restingMouse_ = steps.empty() && !m.down[0] && !m.up[0];
+    restingMouseAt_ = m.position;
+    if (!restingMouse_ && !overNow_.count(kMousePointerId)) overNow_[kMousePointerId] = overCached(m.position);
     if (m.down[0] || m.up[0]) overAtFrame_[{kMousePointerId, frame}] = overNow_[kMousePointerId];
 
     for (const Step& s : steps) pointerStep(s.id, s.step, s.pos);
@@ -97,7 +95,11 @@ void UiSystem::processPointers() {
     for (int id : lost) pointerStep(id, PointerStep::Cancel, pointers_[id].lastPosition);
 }
 
-bool UiSystem::overCached(Vec2 p) {
+bool UiSystem::overCached(Vec2 p) const {
+    if (hoverPass_ != layoutPasses_) {
+        hoverCache_.clear();
+        hoverPass_ = layoutPasses_;
+    }
     for (const auto& [at, over] : hoverCache_)
         if (at == p) return over;
     const bool over = topmostAt(p) != nullptr;

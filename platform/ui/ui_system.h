@@ -7,7 +7,11 @@
 // clicks and drags; so "is the pointer over an element" answers for this frame's touches,
 // in their Began frame and in their Ended frame, whatever the handlers then change. Physics
 // ticks, which see latched touches, get the answer noted in the frame the touch's phase
-// happened. In the UI layout phase it moves scroll views (real time) and lays out again.
+// happened. A mouse at rest (no button down, no touch) is only tested when first asked about
+// in the frame, and may see what the frame changed before the question: nothing that acts
+// on a press asks about it then, and headless runs, where a bot's touches leave the mouse
+// behind, seldom ask at all.
+// In the UI layout phase it moves scroll views (real time) and lays out again.
 //
 // Pointer rules: the topmost raycast target under a point is hit (canvases by sort order,
 // then hierarchy, later siblings on top; only active canvases and active, enabled raycast
@@ -29,11 +33,16 @@
 
 namespace puff {
 
+class Canvas;
 class Engine;
+class RectTransform;
 class SceneObject;
 
 struct UiConfig {
     float dragThreshold = 10;  // reference pixels, scaled like the canvas the press is on
+    // Layout passes lay out only what changed (and what depends on it); false lays out every
+    // tree on every pass, for tests and measurements.
+    bool incrementalLayout = true;
 };
 
 class UiSystem {
@@ -65,6 +74,8 @@ public:
     void layout();
     // Passes that did run, for tests and benchmarks.
     long layoutPasses() const { return layoutPasses_; }
+    // Of those, the ones that laid out every tree.
+    long fullLayoutPasses() const { return fullLayoutPasses_; }
     const UiConfig& config() const { return config_; }
     float dragThresholdPixels(const SceneObject* pressed) const;
 
@@ -93,7 +104,7 @@ private:
     UiConfig config_;
     const UiTextMeasurer* measurer_ = nullptr;
     std::map<int, PointerState> pointers_;
-    std::map<int, bool> overNow_;                       // this frame, by pointer
+    mutable std::map<int, bool> overNow_;               // this frame, by pointer
     std::map<std::pair<int, long>, bool> overAtFrame_;  // at presses and releases, for ticks
     long processedFrame_ = -1;
     // What the last layout pass saw; equal inputs and no element moved: nothing to do.
@@ -104,14 +115,25 @@ private:
         bool operator==(const LayoutInputs&) const = default;
     };
     LayoutInputs layoutInputs() const;
+    void layoutChanged();
     LayoutInputs laidOut_;
+    std::uint64_t laidStructure_ = 0, laidHierarchy_ = 0, laidCells_ = 0, laidCanvasSizes_ = 0;
+    std::vector<std::pair<const Canvas*, std::uint64_t>> laidRoots_;  // root canvases and their Transforms
     bool hasLaidOut_ = false;
-    long layoutPasses_ = 0;
+    long layoutPasses_ = 0, fullLayoutPasses_ = 0;
+    mutable std::vector<Canvas*> canvases_;  // scratch lists
+    std::vector<Canvas*> roots_;
+    std::vector<RectTransform*> changed_;
+    std::vector<SceneObject*> candidates_, gridObjects_;
+    std::vector<SceneObject*> changedRoots_;  // the subtrees the last pass laid out, none if all
     // Hit tests of this frame's pointers, kept while no layout pass ran (a pass runs for any
     // change in the UI): a resting mouse or a finger held still is not tested again.
-    bool overCached(Vec2 p);
-    std::vector<std::pair<Vec2, bool>> hoverCache_;
-    long hoverPass_ = -1;  // the layout pass the cache was filled after
+    bool overCached(Vec2 p) const;
+    mutable std::vector<std::pair<Vec2, bool>> hoverCache_;
+    mutable long hoverPass_ = -1;  // the layout pass the cache was filled after
+    // With no touch and no mouse button down, the mouse is tested when first asked about.
+    bool restingMouse_ = false;
+    Vec2 restingMouseAt_{0};
     UiDrawList drawList_;
     long drawListFrame_ = -1;
 };

@@ -1,4 +1,5 @@
 // Hit tests, clicks, drags and "is the pointer over an element".
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,18 @@ public:
     void onPhysicsTick() override { ticks.push_back(ask()); }
 };
 PUFF_DEFINE(OverProbe, Behaviour)
+
+// Runs a function in its frame tick, as game code that changes the screen or asks about it.
+class FrameCall final : public Behaviour {
+    PUFF_TYPE(FrameCall)
+public:
+    static void describe(Schema<FrameCall>&) {}
+    std::function<void()> call;
+    void onFrame() override {
+        if (call) call();
+    }
+};
+PUFF_DEFINE(FrameCall, Behaviour)
 
 std::vector<std::string> names(const std::vector<UiHit>& hits) {
     std::vector<std::string> out;
@@ -290,6 +303,42 @@ TEST_F(UiFixture, MouseOverElementAndRaycastForTheLayerTest) {
     Ui::raycastAll(at({0, 800}), hits);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].object->layer, kUiLayer);
+}
+
+// A held mouse button keeps the answer of the frame start, whatever the frame then changes;
+// a mouse at rest is only tested when asked about.
+TEST_F(UiFixture, AHeldMouseKeepsTheFrameStartAnswerAndAMouseAtRestIsTestedWhenAsked) {
+    SceneObject& canvas = makeCanvas();
+    SceneObject& panel = imageBox(canvas, "panel", {0, 0}, {400, 400}).object();
+    RectTransform& other = box(canvas, "other", {300, 300}, {10, 10});
+    bool hide = false;
+    std::vector<bool> answers;
+    scene().createObject("hider").add<FrameCall>().call = [&] {
+        if (hide) panel.setActive(false);
+    };
+    scene().createObject("asker").add<FrameCall>().call = [&] { answers.push_back(Ui::isPointerOverElement()); };
+    input.scriptMouseMove(at({0, 0}));
+    frame();
+    EXPECT_TRUE(answers.back()) << "at rest over the panel";
+
+    hide = true;
+    other.transform().translate({1, 0, 0});  // a layout pass at the frame start: hit tests afresh
+    input.scriptMouse(0, true, at({0, 0}));
+    frame();
+    EXPECT_TRUE(answers.back()) << "pressed over the panel in this frame, before it was hidden";
+    frame();
+    EXPECT_FALSE(answers.back()) << "held over nothing";
+    input.scriptMouse(0, false, at({0, 0}));
+    frame();
+
+    hide = false;
+    panel.setActive(true);
+    frame();
+    EXPECT_TRUE(answers.back());
+    hide = true;
+    frame();
+    frame();
+    EXPECT_FALSE(answers.back()) << "at rest over nothing";
 }
 
 }  // namespace
