@@ -12,7 +12,10 @@ namespace puff {
 
 namespace {
 std::vector<Ref<Canvas>> g_enabled;
-std::vector<Canvas*> g_all;  // switched on or not, prototypes too
+// Switched on or not, prototypes too. Never freed: canvases kept in templates that live until
+// the process exits (the loader's kept scenes) leave it in their destructors, which may run
+// after this file's statics are gone.
+std::vector<Canvas*>& g_all = *new std::vector<Canvas*>;
 std::uint64_t g_nextOrder = 1;
 
 Vec2 screenSize() {

@@ -11,7 +11,8 @@ namespace puff {
 PUFF_DEFINE(GridLayout, Component)
 
 namespace {
-std::vector<GridLayout*> g_grids;
+// Never freed: grids kept in templates until the process exits leave it in their destructors.
+std::vector<GridLayout*>& g_grids = *new std::vector<GridLayout*>;
 }
 
 const std::vector<GridLayout*>& GridLayout::enabledGrids() { return g_grids; }

@@ -14,7 +14,8 @@ std::uint64_t g_rectEpoch = 1;
 // Bumped by changes after which every tree is laid out again.
 std::uint64_t g_structure = 1;
 // Enabled elements, for the check whether anything moved since the last layout pass.
-std::vector<RectTransform*> g_live;
+// Never freed: rects kept in templates until the process exits leave it in their destructors.
+std::vector<RectTransform*>& g_live = *new std::vector<RectTransform*>;
 }  // namespace
 
 PUFF_DEFINE(RectTransform, Component)
