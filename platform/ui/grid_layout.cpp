@@ -13,7 +13,7 @@ PUFF_DEFINE(GridLayout, Component)
 namespace {
 // Never freed: grids kept in templates until the process exits leave it in their destructors.
 std::vector<GridLayout*>& g_grids = *new std::vector<GridLayout*>;
-}
+}  // namespace
 
 const std::vector<GridLayout*>& GridLayout::enabledGrids() { return g_grids; }
 
