@@ -139,10 +139,12 @@ void keepParsedFiles(bool on) {
 
 std::shared_ptr<const json> parsedFile(const std::string& file, std::string& error) {
     FileStamp stamp;
-    const bool stamped = stampOf(file, stamp);
+    bool stamped = false;
     {
         std::lock_guard lock(g_parsedMutex);
+        // Only a kept parse needs the file's stamp: the game, which keeps none, reads as before.
         if (g_keepParsed) {
+            stamped = stampOf(file, stamp);
             auto it = g_parsed.find(file);
             if (it != g_parsed.end()) {
                 if (stamped && it->second.stamp == stamp) return it->second.value;
